@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "lib/DateRules.h"
+#include "module/lib/DateRules.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <chrono>
 #include <filesystem>
 
-#include "entry/DLLBaseCtrller.h"
+#include "module/entry/DLLBaseCtrller.h"
 #include "platform/ui/Forms.h"
-#include "support/Fixtures.h"
-#include "support/HostObjects.h"
-#include "support/ServerDoubles.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/HostObjects.h"
+#include "tests/support/ServerDoubles.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Code-page conversion of a job payload: 10,000 elements in nested arrays, most of them texts.
 #include <benchmark/benchmark.h>
 
-#include "lib/LibStrs.h"
+#include "module/lib/LibStrs.h"
 #include "platform/rtl/CodePages.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "controls/SelectPnl.h"
+#include "module/controls/SelectPnl.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <filesystem>
 
-#include "CompanyDb.h"
+#include "host/companydb/CompanyDb.h"
 #include "platform/com/ComObj.h"
-#include "support/Fixtures.h"
-#include "support/HostObjects.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/HostObjects.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "AppServer.h"
+#include "host/appserver/AppServer.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "Jobs.h"
-#include "ServerConfig.h"
-#include "ServerLibrary.h"
-#include "VariantText.h"
+#include "host/appserver/Jobs.h"
+#include "host/appserver/ServerConfig.h"
+#include "host/appserver/ServerLibrary.h"
+#include "host/appserver/VariantText.h"
 #include "platform/os/Clock.h"
 
 namespace appserver {

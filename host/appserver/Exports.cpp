@@ -1,7 +1,7 @@
 // KpaAppServer.so: serves "RiveviVozodavE.dmReportCounter" to com::CreateOleObject.
 #include <memory>
 
-#include "AppServer.h"
+#include "host/appserver/AppServer.h"
 #include "platform/com/ComServer.h"
 
 namespace {

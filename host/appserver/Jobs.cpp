@@ -1,4 +1,4 @@
-#include "Jobs.h"
+#include "host/appserver/Jobs.h"
 
 #include <cmath>
 #include <string>

@@ -1,10 +1,11 @@
-#include "ServerConfig.h"
+#include "host/appserver/ServerConfig.h"
 
 #include "platform/os/Environment.h"
 #include "platform/os/Files.h"
 #include "platform/os/IniFiles.h"
 #include "platform/os/Registry.h"
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/CodePages.h"
 
 namespace appserver {
 
@@ -13,7 +14,7 @@ namespace {
 constexpr const char* kStewardKey = "Software\\TGK\\Steward";
 
 std::string SystemCodePage() {
-    const int acp = os::GetACP();
+    const int acp = rtl::GetACP();
     return acp == 936 || acp == 950 ? std::to_string(acp) : "437";
 }
 

@@ -1,8 +1,8 @@
-#include "ServerLibrary.h"
+#include "host/appserver/ServerLibrary.h"
 
 #include <memory>
 
-#include "SvrController.h"
+#include "host/appserver/SvrController.h"
 #include "platform/os/DynLibs.h"
 #include "platform/os/Files.h"
 #include "platform/rtl/CodePages.h"

@@ -1,4 +1,4 @@
-#include "VariantText.h"
+#include "host/appserver/VariantText.h"
 
 #include <charconv>
 #include <cmath>

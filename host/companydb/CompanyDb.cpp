@@ -1,4 +1,4 @@
-#include "CompanyDb.h"
+#include "host/companydb/CompanyDb.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "CompanyDb.h"
+#include "host/companydb/CompanyDb.h"
 
 namespace {
 

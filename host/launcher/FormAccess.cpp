@@ -1,4 +1,4 @@
-#include "FormAccess.h"
+#include "host/launcher/FormAccess.h"
 
 
 #include "platform/rtl/SysUtils.h"
@@ -10,7 +10,7 @@ namespace launcher {
 
 namespace {
 
-bool Is(const ui::TObject* o, std::string_view cls) { return o && o->InheritsFrom(cls); }
+bool Is(const rtl::TObject* o, std::string_view cls) { return o && o->InheritsFrom(cls); }
 
 // The form at the top of a control's parents, found by class name.
 ui::TCustomForm* ParentFormOf(const ui::TControl* control) {
@@ -35,18 +35,18 @@ std::string WithoutAccel(std::string_view caption) {
 }
 
 // The strings behind a published "Items" property (list boxes, combo boxes, radio groups).
-const ui::TStrings* ItemsOf(ui::TComponent* c) {
-    const ui::PropInfo* p = ui::GetPropInfo(c, "Items");
-    if (!p || p->Kind != ui::TypeKind::Class) return nullptr;
-    ui::TObject* items = ui::GetObjectProp(c, "Items");
-    return Is(items, "TStrings") ? static_cast<const ui::TStrings*>(items) : nullptr;
+const rtl::TStrings* ItemsOf(rtl::TComponent* c) {
+    const rtl::PropInfo* p = rtl::GetPropInfo(c, "Items");
+    if (!p || p->Kind != rtl::TypeKind::Class) return nullptr;
+    rtl::TObject* items = rtl::GetObjectProp(c, "Items");
+    return Is(items, "TStrings") ? static_cast<const rtl::TStrings*>(items) : nullptr;
 }
 
-bool PublishedBool(const ui::TObject* o, std::string_view name, bool& out) {
+bool PublishedBool(const rtl::TObject* o, std::string_view name, bool& out) {
     // Another library's Boolean table is another object: it is recognised by its type name.
-    const ui::PropInfo* p = ui::GetPropInfo(o, name);
-    if (!p || p->Kind != ui::TypeKind::Enumeration || !p->Enum || p->Enum->TypeName != ui::BooleanEnum().TypeName) return false;
-    out = ui::GetOrdProp(o, name) != 0;
+    const rtl::PropInfo* p = rtl::GetPropInfo(o, name);
+    if (!p || p->Kind != rtl::TypeKind::Enumeration || !p->Enum || p->Enum->TypeName != rtl::BooleanEnum().TypeName) return false;
+    out = rtl::GetOrdProp(o, name) != 0;
     return true;
 }
 
@@ -54,27 +54,27 @@ bool PublishedBool(const ui::TObject* o, std::string_view name, bool& out) {
 
 // ---- Finding -------------------------------------------------------------------------------
 
-ui::TComponent* FindByName(ui::TComponent* root, std::string_view name) {
+rtl::TComponent* FindByName(rtl::TComponent* root, std::string_view name) {
     if (!root || name.empty()) return nullptr;
     if (rtl::SameText(root->Name(), name)) return root;
-    if (ui::TComponent* c = root->FindComponent(name)) return c;
-    for (ui::TComponent* owned : root->ComponentList()) {
-        if (ui::TComponent* c = FindByName(owned, name)) return c;
+    if (rtl::TComponent* c = root->FindComponent(name)) return c;
+    for (rtl::TComponent* owned : root->ComponentList()) {
+        if (rtl::TComponent* c = FindByName(owned, name)) return c;
     }
     return nullptr;
 }
 
-std::string Describe(const ui::TComponent* c) {
+std::string Describe(const rtl::TComponent* c) {
     if (!c) return "nothing";
     if (c->Name().empty() && c->InheritsFrom("TMessageForm")) {
-        const ui::TComponent* message = c->FindComponent("Message");
-        return "the dialog " + JsonQuote(message && ui::IsPublishedProp(message, "Caption") ? ui::GetPropText(message, "Caption") : "");
+        const rtl::TComponent* message = c->FindComponent("Message");
+        return "the dialog " + hostjson::JsonQuote(message && rtl::IsPublishedProp(message, "Caption") ? rtl::GetPropText(message, "Caption") : "");
     }
     return (c->Name().empty() ? std::string("an unnamed component") : c->Name()) + " (" + c->ClassName() + ")";
 }
 
-ui::TComponent* RequireComponent(ui::TCustomForm& form, std::string_view name) {
-    if (ui::TComponent* c = FindByName(&form, name)) return c;
+rtl::TComponent* RequireComponent(ui::TCustomForm& form, std::string_view name) {
+    if (rtl::TComponent* c = FindByName(&form, name)) return c;
     throw ActionError("the form " + Describe(&form) + " has no component '" + std::string(name) + "'");
 }
 
@@ -82,14 +82,14 @@ ui::TComponent* RequireComponent(ui::TCustomForm& form, std::string_view name) {
 
 bool IsMessageDialog(const ui::TCustomForm& form) { return form.InheritsFrom("TMessageForm"); }
 
-Json DialogToJson(ui::TCustomForm& dialog) {
-    Json d = Json::Object();
-    d.Set("type", ui::IsPublishedProp(&dialog, "DialogType") ? Json(ui::GetPropText(&dialog, "DialogType")) : Json());
+hostjson::Json DialogToJson(ui::TCustomForm& dialog) {
+    hostjson::Json d = hostjson::Json::Object();
+    d.Set("type", rtl::IsPublishedProp(&dialog, "DialogType") ? hostjson::Json(rtl::GetPropText(&dialog, "DialogType")) : hostjson::Json());
     d.Set("caption", dialog.Caption());
-    ui::TComponent* message = dialog.FindComponent("Message");
-    d.Set("text", message && ui::IsPublishedProp(message, "Caption") ? Json(ui::GetPropText(message, "Caption")) : Json(""));
-    Json buttons = Json::Array();
-    for (ui::TComponent* c : dialog.ComponentList()) {
+    rtl::TComponent* message = dialog.FindComponent("Message");
+    d.Set("text", message && rtl::IsPublishedProp(message, "Caption") ? hostjson::Json(rtl::GetPropText(message, "Caption")) : hostjson::Json(""));
+    hostjson::Json buttons = hostjson::Json::Array();
+    for (rtl::TComponent* c : dialog.ComponentList()) {
         if (Is(c, "TButton")) buttons.Push(c->Name() + "=" + static_cast<ui::TControl*>(c)->Caption());
     }
     d.Set("buttons", std::move(buttons));
@@ -98,7 +98,7 @@ Json DialogToJson(ui::TCustomForm& dialog) {
 
 ui::TControl* FindDialogButton(ui::TCustomForm& dialog, std::string_view nameOrCaption) {
     std::vector<ui::TControl*> buttons;
-    for (ui::TComponent* c : dialog.ComponentList()) {
+    for (rtl::TComponent* c : dialog.ComponentList()) {
         if (Is(c, "TButtonControl")) buttons.push_back(static_cast<ui::TControl*>(c));
     }
     for (ui::TControl* b : buttons) {
@@ -112,9 +112,9 @@ ui::TControl* FindDialogButton(ui::TCustomForm& dialog, std::string_view nameOrC
 
 // ---- Lists -----------------------------------------------------------------------------------
 
-std::optional<Json> ListRows(ui::TComponent* c) {
-    Json rows = Json::Array();
-    if (const ui::TStrings* items = ItemsOf(c)) {
+std::optional<hostjson::Json> ListRows(rtl::TComponent* c) {
+    hostjson::Json rows = hostjson::Json::Array();
+    if (const rtl::TStrings* items = ItemsOf(c)) {
         for (int i = 0; i < items->Count(); ++i) rows.Push((*items)[i]);
         return rows;
     }
@@ -122,9 +122,9 @@ std::optional<Json> ListRows(ui::TComponent* c) {
         const ui::TListItems* items = static_cast<ui::TCustomListView*>(c)->Items();
         for (int i = 0; i < items->Count(); ++i) {
             const ui::TListItem* item = items->Item(i);
-            Json row = Json::Array();
+            hostjson::Json row = hostjson::Json::Array();
             row.Push(item->Caption());
-            const ui::TStrings* sub = item->SubItems();
+            const rtl::TStrings* sub = item->SubItems();
             for (int j = 0; j < sub->Count(); ++j) row.Push((*sub)[j]);
             rows.Push(std::move(row));
         }
@@ -138,8 +138,8 @@ std::optional<Json> ListRows(ui::TComponent* c) {
     return std::nullopt;
 }
 
-void SelectRow(ui::TComponent* c, int index) {
-    const std::optional<Json> rows = ListRows(c);
+void SelectRow(rtl::TComponent* c, int index) {
+    const std::optional<hostjson::Json> rows = ListRows(c);
     if (!rows) throw ActionError(Describe(c) + " is no list");
     const int count = static_cast<int>(rows->Items().size());
     if (index < 0 || index >= count) {
@@ -155,9 +155,9 @@ void SelectRow(ui::TComponent* c, int index) {
         static_cast<ui::TPageControl*>(c)->SelectTab(index);
     } else if (Is(c, "TCustomComboBox")) {
         static_cast<ui::TCustomComboBox*>(c)->SelectItem(index);
-    } else if (const ui::PropInfo* p = ui::GetPropInfo(c, "ItemIndex"); p && p->SetOrd) {
+    } else if (const rtl::PropInfo* p = rtl::GetPropInfo(c, "ItemIndex"); p && p->SetOrd) {
         FocusAsUser(static_cast<ui::TControl*>(c));
-        ui::SetOrdProp(c, "ItemIndex", index);
+        rtl::SetOrdProp(c, "ItemIndex", index);
     } else {
         throw ActionError(Describe(c) + " has no way to select a row");
     }
@@ -187,7 +187,7 @@ void FocusAsUser(ui::TControl* control) {
     if (w->CanFocus()) w->SetFocus();
 }
 
-void ClickAsUser(ui::TComponent* c) {
+void ClickAsUser(rtl::TComponent* c) {
     if (Is(c, "TMenuItem")) {
         auto* item = static_cast<ui::TMenuItem*>(c);
         if (!item->Enabled()) throw ActionError(Describe(c) + " is disabled");
@@ -218,7 +218,7 @@ void ClickAsUser(ui::TComponent* c) {
     }
 }
 
-void TypeAsUser(ui::TComponent* c, const std::string& text) {
+void TypeAsUser(rtl::TComponent* c, const std::string& text) {
     if (!Is(c, "TControl")) throw ActionError(Describe(c) + " takes no text");
     auto* control = static_cast<ui::TControl*>(c);
     RequireReachable(control);
@@ -237,7 +237,7 @@ void TypeAsUser(ui::TComponent* c, const std::string& text) {
 namespace {
 
 struct PropTarget {
-    ui::TObject* object;
+    rtl::TObject* object;
     std::string prop;
     std::string owner;  // for messages: "lblToday.Font"
 };
@@ -255,17 +255,17 @@ PropTarget ResolvePath(ui::TCustomForm& form, std::string_view path) {
     for (const std::string& p : parts) {
         if (p.empty()) throw ActionError("'" + std::string(path) + "' has an empty part");
     }
-    ui::TObject* obj = RequireComponent(form, parts[0]);
+    rtl::TObject* obj = RequireComponent(form, parts[0]);
     std::string owner = parts[0];
     for (size_t i = 1; i + 1 < parts.size(); ++i) {
-        const ui::PropInfo* p = ui::GetPropInfo(obj, parts[i]);
+        const rtl::PropInfo* p = rtl::GetPropInfo(obj, parts[i]);
         if (!p) throw ActionError(owner + " has no published property " + parts[i]);
-        if (p->Kind != ui::TypeKind::Class) throw ActionError(owner + "." + parts[i] + " is no object");
-        obj = ui::GetObjectProp(obj, parts[i]);
+        if (p->Kind != rtl::TypeKind::Class) throw ActionError(owner + "." + parts[i] + " is no object");
+        obj = rtl::GetObjectProp(obj, parts[i]);
         owner += "." + parts[i];
         if (!obj) throw ActionError(owner + " is empty");
     }
-    const ui::PropInfo* p = ui::GetPropInfo(obj, parts.back());
+    const rtl::PropInfo* p = rtl::GetPropInfo(obj, parts.back());
     if (!p) throw ActionError(owner + " (" + obj->ClassName() + ") has no published property " + parts.back());
     return PropTarget{obj, parts.back(), owner};
 }
@@ -274,11 +274,11 @@ PropTarget ResolvePath(ui::TCustomForm& form, std::string_view path) {
 
 void SetPropertyText(ui::TCustomForm& form, std::string_view path, std::string_view text) {
     const PropTarget t = ResolvePath(form, path);
-    const ui::PropInfo* p = ui::GetPropInfo(t.object, t.prop);
-    if (p->Kind == ui::TypeKind::Method) throw ActionError(t.owner + "." + t.prop + " is an event and cannot be set from text");
+    const rtl::PropInfo* p = rtl::GetPropInfo(t.object, t.prop);
+    if (p->Kind == rtl::TypeKind::Method) throw ActionError(t.owner + "." + t.prop + " is an event and cannot be set from text");
     if (!p->Writable()) throw ActionError(t.owner + "." + t.prop + " is read-only");
     try {
-        ui::SetPropText(t.object, t.prop, text);
+        rtl::SetPropText(t.object, t.prop, text);
     } catch (const std::exception& e) {
         throw ActionError(t.owner + "." + t.prop + ": " + e.what());
     }
@@ -287,7 +287,7 @@ void SetPropertyText(ui::TCustomForm& form, std::string_view path, std::string_v
 std::string GetPropertyText(ui::TCustomForm& form, std::string_view path) {
     const PropTarget t = ResolvePath(form, path);
     try {
-        return ui::GetPropText(t.object, t.prop);
+        return rtl::GetPropText(t.object, t.prop);
     } catch (const std::exception& e) {
         throw ActionError(t.owner + "." + t.prop + ": " + e.what());
     }
@@ -297,14 +297,14 @@ std::string GetPropertyText(ui::TCustomForm& form, std::string_view path) {
 
 namespace {
 
-Json Node(ui::TComponent* c, const ui::TCustomForm* form) {
-    Json n = Json::Object();
+hostjson::Json Node(rtl::TComponent* c, const ui::TCustomForm* form) {
+    hostjson::Json n = hostjson::Json::Object();
     n.Set("name", c->Name());
     n.Set("class", c->ClassName());
     if (Is(c, "TControl")) {
         auto* control = static_cast<ui::TControl*>(c);
-        if (ui::IsPublishedProp(c, "Text")) n.Set("text", control->GetText());
-        else if (ui::IsPublishedProp(c, "Caption")) n.Set("caption", control->GetText());
+        if (rtl::IsPublishedProp(c, "Text")) n.Set("text", control->GetText());
+        else if (rtl::IsPublishedProp(c, "Caption")) n.Set("caption", control->GetText());
         n.Set("visible", control->Visible());
         n.Set("enabled", control->Enabled());
         n.Set("left", control->Left());
@@ -312,8 +312,8 @@ Json Node(ui::TComponent* c, const ui::TCustomForm* form) {
         n.Set("width", control->Width());
         n.Set("height", control->Height());
     } else {
-        if (const ui::PropInfo* p = ui::GetPropInfo(c, "Caption"); p && p->Kind == ui::TypeKind::String) {
-            n.Set("caption", ui::GetStrProp(c, "Caption"));
+        if (const rtl::PropInfo* p = rtl::GetPropInfo(c, "Caption"); p && p->Kind == rtl::TypeKind::String) {
+            n.Set("caption", rtl::GetStrProp(c, "Caption"));
         }
         bool b = false;
         if (PublishedBool(c, "Visible", b)) n.Set("visible", b);
@@ -323,27 +323,27 @@ Json Node(ui::TComponent* c, const ui::TCustomForm* form) {
     if (PublishedBool(c, "Checked", checked)) n.Set("checked", checked);
     if (Is(c, "TCustomListBox")) {
         n.Set("itemIndex", static_cast<ui::TCustomListBox*>(c)->ItemIndex());
-    } else if (const ui::PropInfo* p = ui::GetPropInfo(c, "ItemIndex"); p && p->Kind == ui::TypeKind::Integer) {
-        n.Set("itemIndex", ui::GetOrdProp(c, "ItemIndex"));
+    } else if (const rtl::PropInfo* p = rtl::GetPropInfo(c, "ItemIndex"); p && p->Kind == rtl::TypeKind::Integer) {
+        n.Set("itemIndex", rtl::GetOrdProp(c, "ItemIndex"));
     }
     if (Is(c, "TCustomListView")) {
         const auto* list = static_cast<ui::TCustomListView*>(c);
         n.Set("itemIndex", list->ItemIndex());
-        Json columns = Json::Array();
+        hostjson::Json columns = hostjson::Json::Array();
         for (int i = 0; i < list->Columns()->Count(); ++i) columns.Push(list->Columns()->Items(i)->Caption());
         n.Set("columns", std::move(columns));
     }
     if (Is(c, "TCustomTabControl")) {
         n.Set("tabIndex", static_cast<ui::TCustomTabControl*>(c)->TabIndex());
         n.Set("tabs", *ListRows(c));
-    } else if (std::optional<Json> rows = ListRows(c)) {
+    } else if (std::optional<hostjson::Json> rows = ListRows(c)) {
         n.Set("rows", std::move(*rows));
     }
     if (form && form->ActiveControl() == c) n.Set("focused", true);
     if (Is(c, "TWinControl")) {
         const auto& controls = static_cast<ui::TWinControl*>(c)->ControlList();
         if (!controls.empty()) {
-            Json children = Json::Array();
+            hostjson::Json children = hostjson::Json::Array();
             for (ui::TControl* child : controls) children.Push(Node(child, form));
             n.Set("children", std::move(children));
         }
@@ -353,11 +353,11 @@ Json Node(ui::TComponent* c, const ui::TCustomForm* form) {
 
 }  // namespace
 
-Json DumpComponent(ui::TComponent* c) {
+hostjson::Json DumpComponent(rtl::TComponent* c) {
     const ui::TCustomForm* form = Is(c, "TControl") ? ParentFormOf(static_cast<ui::TControl*>(c)) : nullptr;
-    Json root = Node(c, form);
-    Json others = Json::Array();
-    for (ui::TComponent* owned : c->ComponentList()) {
+    hostjson::Json root = Node(c, form);
+    hostjson::Json others = hostjson::Json::Array();
+    for (rtl::TComponent* owned : c->ComponentList()) {
         if (!Is(owned, "TControl")) others.Push(Node(owned, nullptr));
     }
     if (!others.Items().empty()) root.Set("components", std::move(others));

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Json.h"
+#include "host/json/Json.h"
 #include "platform/ui/Forms.h"
 
 namespace launcher {
@@ -23,18 +23,18 @@ public:
 
 // The component of that name: the root itself, a component it owns, or one owned by those
 // (names compare without regard to case). nullptr when there is none.
-ui::TComponent* FindByName(ui::TComponent* root, std::string_view name);
+rtl::TComponent* FindByName(rtl::TComponent* root, std::string_view name);
 // As FindByName, raising ActionError that names the form when there is none.
-ui::TComponent* RequireComponent(ui::TCustomForm& form, std::string_view name);
+rtl::TComponent* RequireComponent(ui::TCustomForm& form, std::string_view name);
 
 // "btnOk (TButton)".
-std::string Describe(const ui::TComponent* c);
+std::string Describe(const rtl::TComponent* c);
 
 // ---- Message dialogs ---------------------------------------------------------------------
 
 bool IsMessageDialog(const ui::TCustomForm& form);
 // {"type":"mtError","caption":...,"text":...,"buttons":["OK=确定", ...]}
-Json DialogToJson(ui::TCustomForm& dialog);
+hostjson::Json DialogToJson(ui::TCustomForm& dialog);
 // The dialog's button of that name or, failing that, caption (without its "&"); nullptr when
 // none. Names and captions compare without regard to case.
 ui::TControl* FindDialogButton(ui::TCustomForm& dialog, std::string_view nameOrCaption);
@@ -43,10 +43,10 @@ ui::TControl* FindDialogButton(ui::TCustomForm& dialog, std::string_view nameOrC
 
 // The rows of a list box, combo box or list view (a list view row is its caption followed by
 // its sub-items); std::nullopt for a component that is no list.
-std::optional<Json> ListRows(ui::TComponent* c);
+std::optional<hostjson::Json> ListRows(rtl::TComponent* c);
 // Selects a row as the user's click does; raises ActionError for a row outside the list or a
 // component that is no list.
-void SelectRow(ui::TComponent* c, int index);
+void SelectRow(rtl::TComponent* c, int index);
 
 // ---- Acting as the user --------------------------------------------------------------------
 
@@ -58,9 +58,9 @@ void RequireReachable(const ui::TControl* control);
 void FocusAsUser(ui::TControl* control);
 // A click of the user on a control (focus first, check boxes and radio buttons toggled) or on a
 // menu item.
-void ClickAsUser(ui::TComponent* c);
+void ClickAsUser(rtl::TComponent* c);
 // Typing: into an edit or combo box key by key, into other controls by setting their text.
-void TypeAsUser(ui::TComponent* c, const std::string& text);
+void TypeAsUser(rtl::TComponent* c, const std::string& text);
 
 // ---- Properties by path --------------------------------------------------------------------
 
@@ -75,6 +75,6 @@ std::string GetPropertyText(ui::TCustomForm& form, std::string_view path);
 // left, top, width, height; checked, itemIndex and rows where the control has them; focused
 // for the form's focused control; children (controls, in z-order) when there are any; and for
 // the root, the components it owns that are no controls (menus, image lists, connections).
-Json DumpComponent(ui::TComponent* c);
+hostjson::Json DumpComponent(rtl::TComponent* c);
 
 }  // namespace launcher

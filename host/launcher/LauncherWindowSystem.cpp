@@ -1,6 +1,6 @@
 // The launcher provides the process's window system to every library it loads; it knows the
 // controller's form only by its window handle (GetHandle) and reaches the form through it.
-#include "LauncherWindowSystem.h"
+#include "host/launcher/LauncherWindowSystem.h"
 
 #include "platform/ui/Forms.h"
 #include "platform/ui/HostWindowSystem.h"

@@ -1,4 +1,4 @@
-#include "Options.h"
+#include "host/launcher/Options.h"
 
 #include <charconv>
 #include <string_view>

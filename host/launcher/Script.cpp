@@ -1,4 +1,4 @@
-#include "Script.h"
+#include "host/launcher/Script.h"
 
 #include <cctype>
 #include <charconv>
@@ -110,8 +110,8 @@ std::optional<Command> ParseCommand(std::string_view rawLine, int lineNumber) {
         case Shape::Json:
             if (rest.empty()) throw fail(std::string("'") + entry->word + "' needs a JSON value" + usage + " [0, [true, [[...], [...]]]])");
             try {
-                cmd.json = Json::Parse(rest);
-            } catch (const JsonError& e) {
+                cmd.json = hostjson::Json::Parse(rest);
+            } catch (const hostjson::JsonError& e) {
                 throw fail(e.what());
             }
             break;
@@ -137,10 +137,10 @@ std::optional<Command> ParseCommand(std::string_view rawLine, int lineNumber) {
             if (!after.empty() && after.front() == '"') {
                 // A quoted text is a JSON string: blanks at its ends and escapes are kept.
                 try {
-                    const Json quoted = Json::Parse(after);
-                    if (!quoted.IsString()) throw JsonError("JSON: a single string expected", 0);
+                    const hostjson::Json quoted = hostjson::Json::Parse(after);
+                    if (!quoted.IsString()) throw hostjson::JsonError("JSON: a single string expected", 0);
                     cmd.value = quoted.AsString();
-                } catch (const JsonError& e) {
+                } catch (const hostjson::JsonError& e) {
                     throw fail(std::string("bad quoted text: ") + e.what());
                 }
             } else {

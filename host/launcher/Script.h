@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Json.h"
+#include "host/json/Json.h"
 
 namespace launcher {
 
@@ -27,7 +27,7 @@ struct Command {
     std::string name;      // the component, button, property path or expected item
     std::string value;     // the text of set, type and expect; the key of key
     int index = -1;        // the row of select
-    Json json;             // the package of update and exec
+    hostjson::Json json;             // the package of update and exec
 };
 
 // A line that is no command. The message says what is wrong, without the line number.

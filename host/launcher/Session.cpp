@@ -1,9 +1,9 @@
-#include "Session.h"
+#include "host/launcher/Session.h"
 
 #include <cstdio>
 
-#include "FormAccess.h"
-#include "VariantJson.h"
+#include "host/launcher/FormAccess.h"
+#include "host/json/VariantJson.h"
 #include "platform/os/Environment.h"
 #include "platform/os/Files.h"
 #include "platform/rtl/CodePages.h"
@@ -30,8 +30,8 @@ const char* EventName(int32_t code) {
     }
 }
 
-Json One(const std::string& key, Json value) {
-    Json j = Json::Object();
+hostjson::Json One(const std::string& key, hostjson::Json value) {
+    hostjson::Json j = hostjson::Json::Object();
     j.Set(key, std::move(value));
     return j;
 }
@@ -42,7 +42,7 @@ constexpr const char* kExpectable[] = {"create", "update", "exec", "modal", "vis
 
 }  // namespace
 
-void Output::Write(const Json& line) {
+void Output::Write(const hostjson::Json& line) {
     if (muted_) return;
     out_ << line.Dump() << '\n';
     out_.flush();
@@ -77,9 +77,9 @@ int Session::Run(ScriptReader& script) {
     if (aborted_) out_.Mute();
     // The launcher's part at the end: free the controller (and with it an open form).
     FreeController();
-    Json result = Json::Object();
+    hostjson::Json result = hostjson::Json::Object();
     result.Set("ResultCode", resultCode_);
-    result.Set("ResultValue", VariantToJson(resultValue_));
+    result.Set("ResultValue", hostjson::VariantToJson(resultValue_));
     out_.Write(result);
     return aborted_ || hadError_ ? 2 : 0;
 }
@@ -107,7 +107,7 @@ void Session::CommandLoop(ui::TCustomForm* modalForm) {
 
 void Session::Execute(const Command& cmd) {
     if (settings_.trace) {
-        Json t = Json::Object();
+        hostjson::Json t = hostjson::Json::Object();
         t.Set("line", cmd.line);
         t.Set("command", cmd.text);
         out_.Write(t);
@@ -120,7 +120,7 @@ void Session::Execute(const Command& cmd) {
         Fail(cmd.line, cmd.text, e.what());
     } catch (const CommandError& e) {
         Fail(cmd.line, cmd.text, e.what());
-    } catch (const JsonError& e) {
+    } catch (const hostjson::JsonError& e) {
         Fail(cmd.line, cmd.text, e.what());
     } catch (const std::exception& e) {
         // Raised by the module or the platform: its class tells what kind of failure it was.
@@ -131,7 +131,7 @@ void Session::Execute(const Command& cmd) {
 }
 
 void Session::Fail(int line, const std::string& text, const std::string& message) {
-    Json e = Json::Object();
+    hostjson::Json e = hostjson::Json::Object();
     e.Set("error", message);
     e.Set("line", line);
     e.Set("command", text);
@@ -170,16 +170,16 @@ void Session::DeliverMessages() {
 
 void Session::OnEvent(int32_t code, TDLLBaseController* sender) {
     try {
-        Json e = Json::Object();
+        hostjson::Json e = hostjson::Json::Object();
         e.Set("event", code);
         if (const char* name = EventName(code)) e.Set("name", name);
         if (code == kEventFormDestroy && sender) {
             Snapshot(*sender);
             e.Set("ResultCode", resultCode_);
-            e.Set("ResultValue", VariantToJson(resultValue_));
+            e.Set("ResultValue", hostjson::VariantToJson(resultValue_));
         }
         out_.Write(e);
-        last_["event"] = Json(code);
+        last_["event"] = hostjson::Json(code);
     } catch (...) {
         // Nothing may escape into the module.
     }
@@ -194,11 +194,11 @@ void Session::RunModalForm(ui::TCustomForm& form) {
     const bool dialog = IsMessageDialog(form);
     try {
         if (dialog) {
-            Json d = DialogToJson(form);
+            hostjson::Json d = DialogToJson(form);
             last_["dialog"] = d.At("text");
             out_.Write(One("dialog", std::move(d)));
         } else {
-            Json f = Json::Object();
+            hostjson::Json f = hostjson::Json::Object();
             f.Set("name", form.Name());
             f.Set("class", form.ClassName());
             f.Set("caption", form.Caption());
@@ -237,9 +237,9 @@ void Session::RunModalForm(ui::TCustomForm& form) {
 bool Session::PressAnswer(ui::TCustomForm& dialog, const PendingAnswer& answer) {
     ui::TControl* button = FindDialogButton(dialog, answer.button);
     if (!button) {
-        const Json shown = DialogToJson(dialog);
+        const hostjson::Json shown = DialogToJson(dialog);
         std::string names;
-        for (const Json& b : shown.At("buttons").Items()) {
+        for (const hostjson::Json& b : shown.At("buttons").Items()) {
             const std::string& text = b.AsString();
             names += (names.empty() ? "" : ", ") + text.substr(0, text.find('='));
         }
@@ -292,7 +292,7 @@ void Session::FreeController() {
     delete c;  // an open form is freed on the way and reports 304, which snapshots again
 }
 
-void Session::Result(const std::string& key, Json value) {
+void Session::Result(const std::string& key, hostjson::Json value) {
     last_[key] = value;
     out_.Write(One(key, std::move(value)));
 }
@@ -314,18 +314,18 @@ void Session::Dispatch(const Command& cmd) {
         case Verb::Modal: {
             const rtl::Variant r = Controller().ShowModal();
             CheckAbort();
-            Result("modal", VariantToJson(r));
+            Result("modal", hostjson::VariantToJson(r));
             break;
         }
         case Verb::Update: {
-            const rtl::Variant package = rtl::VarArrayOf({rtl::Variant(false), JsonToVariant(cmd.json)});
+            const rtl::Variant package = rtl::VarArrayOf({rtl::Variant(false), hostjson::JsonToVariant(cmd.json)});
             const int32_t r = Controller().UpdateParams(package);
             CheckAbort();
             Result("update", r);
             break;
         }
         case Verb::Exec: {
-            const int32_t r = Controller().ExecCommand(5, 0, JsonToVariant(cmd.json));
+            const int32_t r = Controller().ExecCommand(5, 0, hostjson::JsonToVariant(cmd.json));
             CheckAbort();
             Result("exec", r);
             break;
@@ -333,7 +333,7 @@ void Session::Dispatch(const Command& cmd) {
         case Verb::Info: {
             rtl::Variant info;
             const int32_t r = Controller().GetFormInfo(info);
-            Result("info", r == 0 ? VariantToJson(info) : Json());
+            Result("info", r == 0 ? hostjson::VariantToJson(info) : hostjson::Json());
             break;
         }
         case Verb::Version: Result("version", rtl::WideToUtf8Lenient(Controller().GetVersion())); break;
@@ -416,7 +416,7 @@ void Session::Key(const Command& cmd) {
     ui::TCustomForm& form = CurrentForm();
     ui::TWinControl* target = nullptr;
     if (!cmd.name.empty()) {
-        ui::TComponent* c = RequireComponent(form, cmd.name);
+        rtl::TComponent* c = RequireComponent(form, cmd.name);
         if (!c->InheritsFrom("TWinControl")) throw ActionError(Describe(c) + " takes no keys (it has no window)");
         target = static_cast<ui::TWinControl*>(c);
         RequireReachable(target);
@@ -432,7 +432,7 @@ void Session::Expect(const Command& cmd) {
     if (cmd.name.find('.') != std::string::npos) {
         const std::string actual = GetPropertyText(CurrentForm(), cmd.name);
         if (actual != cmd.value) {
-            throw CommandError("expected " + cmd.name + " to be " + JsonQuote(cmd.value) + ", it is " + JsonQuote(actual));
+            throw CommandError("expected " + cmd.name + " to be " + hostjson::JsonQuote(cmd.value) + ", it is " + hostjson::JsonQuote(actual));
         }
         return;
     }
@@ -445,16 +445,16 @@ void Session::Expect(const Command& cmd) {
         for (const char* k : kExpectable) known += (known.empty() ? "" : ", ") + std::string(k);
         throw CommandError("expect knows NAME.PROPERTY and " + known + "; not '" + cmd.name + "'");
     }
-    Json expected;
+    hostjson::Json expected;
     try {
-        expected = Json::Parse(cmd.value);
-    } catch (const JsonError&) {
-        expected = Json(cmd.value);  // a bare text stands for itself
+        expected = hostjson::Json::Parse(cmd.value);
+    } catch (const hostjson::JsonError&) {
+        expected = hostjson::Json(cmd.value);  // a bare text stands for itself
     }
-    Json actual;
+    hostjson::Json actual;
     if (key == "ResultCode" || key == "ResultValue") {
         if (ctl_) Snapshot(*ctl_);
-        actual = key == "ResultCode" ? Json(resultCode_) : VariantToJson(resultValue_);
+        actual = key == "ResultCode" ? hostjson::Json(resultCode_) : hostjson::VariantToJson(resultValue_);
     } else {
         auto it = last_.find(key);
         if (it == last_.end()) throw CommandError("nothing to compare: no " + key + " has been written yet");

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "Json.h"
-#include "Script.h"
-#include "entry/DLLBaseCtrller.h"
+#include "host/json/Json.h"
+#include "host/launcher/Script.h"
+#include "module/entry/DLLBaseCtrller.h"
 #include "platform/ui/Forms.h"
 
 namespace launcher {
@@ -23,7 +23,7 @@ namespace launcher {
 class Output {
 public:
     explicit Output(std::ostream& out) : out_(out) {}
-    void Write(const Json& line);
+    void Write(const hostjson::Json& line);
     // Nothing more is written once muted (after the error that stops a session).
     void Mute() { muted_ = true; }
 
@@ -82,7 +82,7 @@ private:
     void RefuseWhileModal(const char* what) const;
     void FreeController();
     void Snapshot(TDLLBaseController& c);
-    void Result(const std::string& key, Json value);
+    void Result(const std::string& key, hostjson::Json value);
     void Expect(const Command& cmd);
     void Key(const Command& cmd);
 
@@ -98,7 +98,7 @@ private:
     };
     std::vector<ModalRun> modal_;          // the modal runs in progress, innermost last
     std::deque<PendingAnswer> answers_;   // answers given before their dialog came
-    std::map<std::string, Json> last_;    // the last value of each result, for expect
+    std::map<std::string, hostjson::Json> last_;    // the last value of each result, for expect
     int32_t resultCode_ = 0;
     rtl::Variant resultValue_;
     bool aborted_ = false;

@@ -6,10 +6,10 @@
 #include <iostream>
 #include <memory>
 
-#include "Json.h"
-#include "LauncherWindowSystem.h"
-#include "Options.h"
-#include "Session.h"
+#include "host/json/Json.h"
+#include "host/launcher/LauncherWindowSystem.h"
+#include "host/launcher/Options.h"
+#include "host/launcher/Session.h"
 #include "platform/com/ComObj.h"
 #include "platform/os/Environment.h"
 #include "platform/os/Files.h"
@@ -20,7 +20,7 @@ constexpr int kFailure = 2;
 
 // Errors before the script runs: one JSON line and a human message.
 int StartupError(const std::string& message) {
-    launcher::Json e = launcher::Json::Object();
+    hostjson::Json e = hostjson::Json::Object();
     e.Set("error", message);
     std::cout << e.Dump() << std::endl;
     std::cerr << "kpa-launcher: " << message << "\n";

@@ -1,7 +1,7 @@
 // KpaManager.so: serves "CorvaneWorkCenter.Manager" to com::CreateOleObject.
 #include <memory>
 
-#include "Manager.h"
+#include "host/manager/Manager.h"
 #include "platform/com/ComServer.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "LookupAnswers.h"
+#include "host/manager/LookupAnswers.h"
 
 #include <cstdio>
 #include <vector>
@@ -9,7 +9,7 @@
 
 namespace manager {
 
-std::optional<launcher::Json> TakeLookupAnswer(std::string_view member) {
+std::optional<hostjson::Json> TakeLookupAnswer(std::string_view member) {
     const std::string file = os::GetEnv(kLookupAnswersVariable);
     if (file.empty() || !os::FileExists(file)) return std::nullopt;
     const std::string text = os::ReadFileBytes(file);
@@ -25,10 +25,10 @@ std::optional<launcher::Json> TakeLookupAnswer(std::string_view member) {
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::string line = rtl::Trim(lines[i]);
         if (line.empty() || line[0] == '#') continue;
-        launcher::Json value;
+        hostjson::Json value;
         try {
-            value = launcher::Json::Parse(line);
-        } catch (const launcher::JsonError& e) {
+            value = hostjson::Json::Parse(line);
+        } catch (const hostjson::JsonError& e) {
             throw com::EOleException("Line " + std::to_string(i + 1) + " of " + file + " is no JSON: " + e.what());
         }
         if (value.IsObject()) {

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "Json.h"
+#include "host/json/Json.h"
 
 namespace manager {
 
@@ -23,6 +23,6 @@ inline constexpr const char* kLookupAnswersVariable = "KPA_LOOKUP_ANSWERS";
 // The next answer for `member` ("F2GetData", "ShowInputDay", "GetPhrase"); nullopt when none is
 // queued. Raises com::EOleException when the next line is no JSON or is meant for another
 // operation (the line then stays queued).
-std::optional<launcher::Json> TakeLookupAnswer(std::string_view member);
+std::optional<hostjson::Json> TakeLookupAnswer(std::string_view member);
 
 }  // namespace manager

@@ -1,4 +1,4 @@
-#include "Manager.h"
+#include "host/manager/Manager.h"
 
 #include <sys/stat.h>
 
@@ -8,10 +8,10 @@
 #include <ctime>
 #include <filesystem>
 
-#include "LookupAnswers.h"
-#include "ManagerConfig.h"
-#include "ValidatorQueries.h"
-#include "VariantJson.h"
+#include "host/manager/LookupAnswers.h"
+#include "host/manager/ManagerConfig.h"
+#include "host/manager/ValidatorQueries.h"
+#include "host/json/VariantJson.h"
 #include "platform/data/SqlDB.h"
 
 namespace manager {
@@ -254,19 +254,19 @@ namespace {
 Variant F2GetData(const Variant& request) {
     const std::vector<Variant> r = Items(request);
     if (r.size() < 2) throw com::EOleException("F2GetData needs the request array (table, query number, ...)");
-    const std::optional<launcher::Json> answer = TakeLookupAnswer("F2GetData");
+    const std::optional<hostjson::Json> answer = TakeLookupAnswer("F2GetData");
     if (!answer || answer->IsNull()) return Variant();
 
     std::vector<int64_t> picks;
-    if (answer->GetKind() == launcher::Json::Kind::Int) {
+    if (answer->GetKind() == hostjson::Json::Kind::Int) {
         picks.push_back(answer->AsInt());
     } else if (answer->IsArray()) {
         const auto& items = answer->Items();
         if (items.empty()) return Variant();
-        const bool allRows = std::all_of(items.begin(), items.end(), [](const launcher::Json& j) { return j.IsArray(); });
-        if (allRows) return launcher::JsonToVariant(*answer);
-        for (const launcher::Json& j : items) {
-            if (j.GetKind() != launcher::Json::Kind::Int) {
+        const bool allRows = std::all_of(items.begin(), items.end(), [](const hostjson::Json& j) { return j.IsArray(); });
+        if (allRows) return hostjson::JsonToVariant(*answer);
+        for (const hostjson::Json& j : items) {
+            if (j.GetKind() != hostjson::Json::Kind::Int) {
                 throw com::EOleException("A lookup answer for F2GetData is a row number, a list of row numbers or a list of rows");
             }
             picks.push_back(j.AsInt());
@@ -298,9 +298,9 @@ bool IsDateText(const std::string& s) {
 // [calendar flag, initial date, database]: a "YYYYMMDD" answer, true for the date shown, or cancel.
 Variant ShowInputDay(const Variant& request) {
     const std::vector<Variant> r = Items(request);
-    const std::optional<launcher::Json> answer = TakeLookupAnswer("ShowInputDay");
+    const std::optional<hostjson::Json> answer = TakeLookupAnswer("ShowInputDay");
     if (!answer || answer->IsNull()) return Variant(std::string());
-    if (answer->GetKind() == launcher::Json::Kind::Bool) {
+    if (answer->GetKind() == hostjson::Json::Kind::Bool) {
         return Variant(answer->AsBool() && r.size() > 1 ? rtl::Trim(Text(r[1])) : std::string());
     }
     if (!answer->IsString() || !IsDateText(answer->AsString())) {
@@ -310,7 +310,7 @@ Variant ShowInputDay(const Variant& request) {
 }
 
 Variant GetPhrase() {
-    const std::optional<launcher::Json> answer = TakeLookupAnswer("GetPhrase");
+    const std::optional<hostjson::Json> answer = TakeLookupAnswer("GetPhrase");
     if (!answer || answer->IsNull()) return Variant(std::string());
     if (!answer->IsString()) throw com::EOleException("A lookup answer for GetPhrase is a text or null");
     return Variant(answer->AsString());

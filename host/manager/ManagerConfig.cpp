@@ -1,4 +1,4 @@
-#include "ManagerConfig.h"
+#include "host/manager/ManagerConfig.h"
 
 #include <cstdio>
 

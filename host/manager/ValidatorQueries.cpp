@@ -1,4 +1,4 @@
-#include "ValidatorQueries.h"
+#include "host/manager/ValidatorQueries.h"
 
 #include "platform/rtl/SysUtils.h"
 

@@ -1,4 +1,4 @@
-#include "BtChkBox.h"
+#include "module/controls/BtChkBox.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,8 +7,8 @@
 
 using namespace ui;
 
-const EnumInfo& DragModeEnum() {
-    static const EnumInfo info{"TDragMode", {"dmManual", "dmAutomatic"}};
+const rtl::EnumInfo& DragModeEnum() {
+    static const rtl::EnumInfo info{"TDragMode", {"dmManual", "dmAutomatic"}};
     return info;
 }
 
@@ -61,9 +61,9 @@ bool IsAccel(char key, const std::string& caption) {
 }
 }  // namespace
 
-const ClassInfo& TBitCheckBox::StaticClassInfo() {
-    static const ClassInfo info =
-        ClassBuilder<TBitCheckBox>("TBitCheckBox", &TWinControl::StaticClassInfo())
+const rtl::ClassInfo& TBitCheckBox::StaticClassInfo() {
+    static const rtl::ClassInfo info =
+        rtl::ClassBuilder<TBitCheckBox>("TBitCheckBox", &TWinControl::StaticClassInfo())
             .Enum("Alignment", LeftRightEnum(), &TBitCheckBox::Alignment, &TBitCheckBox::SetAlignment, 1)
             .Bool("AllowGrayed", &TBitCheckBox::AllowGrayed, &TBitCheckBox::SetAllowGrayed, false)
             .Str("Caption", &TBitCheckBox::Caption, &TBitCheckBox::SetCaption)
@@ -89,7 +89,7 @@ const ClassInfo& TBitCheckBox::StaticClassInfo() {
     return info;
 }
 
-TBitCheckBox::TBitCheckBox(TComponent* owner) : TWinControl(owner) {
+TBitCheckBox::TBitCheckBox(rtl::TComponent* owner) : TWinControl(owner) {
     SetBoundsDirect(0, 0, 97, 17);
     SetTabStop(true);
     for (auto& g : glyphs_) g = std::make_unique<TBitmap>();
@@ -135,8 +135,8 @@ void TBitCheckBox::SetNumGlyphs(int which, int v) {
 
 bool TBitCheckBox::Ctl3D() const {
     if (parentCtl3D_ && Parent()) {
-        const PropInfo* p = GetPropInfo(Parent(), "Ctl3D");
-        if (p && p->GetOrd && p->Enum == &BooleanEnum()) return p->GetOrd(*Parent()) != 0;
+        const rtl::PropInfo* p = rtl::GetPropInfo(Parent(), "Ctl3D");
+        if (p && p->GetOrd && p->Enum == &rtl::BooleanEnum()) return p->GetOrd(*Parent()) != 0;
     }
     return ctl3D_;
 }

@@ -11,18 +11,18 @@
 
 enum class TDragMode { dmManual, dmAutomatic };
 enum class TDragState { dsDragEnter, dsDragLeave, dsDragMove };
-const ui::EnumInfo& DragModeEnum();
+const rtl::EnumInfo& DragModeEnum();
 
 // (sender, source, x, y)
-using TDragDropEvent = ui::TEvent<ui::TObject*, ui::TObject*, int, int>;
+using TDragDropEvent = rtl::TEvent<rtl::TObject*, rtl::TObject*, int, int>;
 // (sender, source, x, y, state, accept)
-using TDragOverEvent = ui::TEvent<ui::TObject*, ui::TObject*, int, int, TDragState, bool&>;
+using TDragOverEvent = rtl::TEvent<rtl::TObject*, rtl::TObject*, int, int, TDragState, bool&>;
 // (sender, target, x, y)
-using TEndDragEvent = ui::TEvent<ui::TObject*, ui::TObject*, int, int>;
+using TEndDragEvent = rtl::TEvent<rtl::TObject*, rtl::TObject*, int, int>;
 // (sender, drag object)
-using TStartDragEvent = ui::TEvent<ui::TObject*, ui::TObject*&>;
+using TStartDragEvent = rtl::TEvent<rtl::TObject*, rtl::TObject*&>;
 // (sender, shift, x, y)
-using TMouseMoveEvent = ui::TEvent<ui::TObject*, ui::TShiftState, int, int>;
+using TMouseMoveEvent = rtl::TEvent<rtl::TObject*, ui::TShiftState, int, int>;
 
 // The built-in pictures "CHECKED", "GRAYED" and "UNCHECKED": single images of 19 x 14, a sunken
 // 13 x 13 box (white inside, button face when grayed) with a check mark (black, grey when
@@ -31,10 +31,10 @@ void LoadBitCheckBoxGlyph(ui::TCheckBoxState state, ui::TBitmap* out);
 
 class TBitCheckBox : public ui::TWinControl {
 public:
-    explicit TBitCheckBox(ui::TComponent* owner);
+    explicit TBitCheckBox(rtl::TComponent* owner);
     ~TBitCheckBox() override;
-    static const ui::ClassInfo& StaticClassInfo();
-    const ui::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
     ui::TAlignment Alignment() const noexcept { return alignment_; }
     void SetAlignment(ui::TAlignment v);

@@ -1,17 +1,17 @@
-#include "DBLabel.h"
+#include "module/controls/DBLabel.h"
 
 #include "platform/data/DB.h"
 #include "platform/ui/Dialogs.h"
 
 using namespace ui;
 
-const EnumInfo& PosEnum() {
-    static const EnumInfo info{"TPos", {"psTop", "psLeft", "psRight", "psBottom"}};
+const rtl::EnumInfo& PosEnum() {
+    static const rtl::EnumInfo info{"TPos", {"psTop", "psLeft", "psRight", "psBottom"}};
     return info;
 }
 
-const ClassInfo& TDBLabel::StaticClassInfo() {
-    static const ClassInfo info = ClassBuilder<TDBLabel>("TDBLabel", &TLabel::StaticClassInfo())
+const rtl::ClassInfo& TDBLabel::StaticClassInfo() {
+    static const rtl::ClassInfo info = rtl::ClassBuilder<TDBLabel>("TDBLabel", &TLabel::StaticClassInfo())
                                       .Bool("AutoAlign", &TDBLabel::AutoAlign, &TDBLabel::SetAutoAlign, true)
                                       .Bool("AutoCaption", &TDBLabel::AutoCaption, &TDBLabel::SetAutoCaption, true)
                                       .Object<TWinControl>("FocusControl", &TDBLabel::FocusControl, &TDBLabel::SetFocusControl)
@@ -21,7 +21,7 @@ const ClassInfo& TDBLabel::StaticClassInfo() {
     return info;
 }
 
-TDBLabel::TDBLabel(TComponent* owner) : TLabel(owner) { SetCaption("挂靠标签"); }
+TDBLabel::TDBLabel(rtl::TComponent* owner) : TLabel(owner) { SetCaption("挂靠标签"); }
 
 void TDBLabel::SetAutoAlign(bool v) {
     autoAlign_ = v;
@@ -51,7 +51,7 @@ void TDBLabel::SetPos(TPos v) {
 
 void TDBLabel::SetFocusControl(TWinControl* c) {
     if (c && Parent()) {
-        for (TComponent* other : Parent()->ComponentList()) {
+        for (rtl::TComponent* other : Parent()->ComponentList()) {
             auto* label = dynamic_cast<TDBLabel*>(other);
             if (label && label != this && label->FocusControl() == c) {
                 MessageDlg("不能同时有两个 DBLabel 指到同一个 Control.", TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
@@ -68,12 +68,12 @@ void TDBLabel::SetFocusControl(TWinControl* c) {
 void TDBLabel::RefreshCaption() {
     TWinControl* control = FocusControl();
     if (!autoCaption_ || !control) return;
-    const PropInfo* sourceProp = GetPropInfo(control, "DataSource");
-    if (!sourceProp || sourceProp->Kind != TypeKind::Class || !sourceProp->GetObject) return;
+    const rtl::PropInfo* sourceProp = rtl::GetPropInfo(control, "DataSource");
+    if (!sourceProp || sourceProp->Kind != rtl::TypeKind::Class || !sourceProp->GetObject) return;
     auto* source = dynamic_cast<data::TDataSource*>(sourceProp->GetObject(*control));
     if (!source || !source->DataSet()) return;
-    const PropInfo* fieldProp = GetPropInfo(control, "DataField");
-    if (!fieldProp || fieldProp->Kind != TypeKind::String || !fieldProp->GetStr) return;
+    const rtl::PropInfo* fieldProp = rtl::GetPropInfo(control, "DataField");
+    if (!fieldProp || fieldProp->Kind != rtl::TypeKind::String || !fieldProp->GetStr) return;
     if (data::TField* field = source->DataSet()->FindField(fieldProp->GetStr(*control))) SetCaption(field->DisplayLabel());
 }
 

@@ -8,13 +8,13 @@
 #include "platform/ui/StdCtrls.h"
 
 enum class TPos { psTop, psLeft, psRight, psBottom };
-const ui::EnumInfo& PosEnum();
+const rtl::EnumInfo& PosEnum();
 
 class TDBLabel : public ui::TLabel {
 public:
-    explicit TDBLabel(ui::TComponent* owner);
-    static const ui::ClassInfo& StaticClassInfo();
-    const ui::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    explicit TDBLabel(rtl::TComponent* owner);
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
     bool AutoAlign() const noexcept { return autoAlign_; }
     void SetAutoAlign(bool v);

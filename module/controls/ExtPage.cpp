@@ -1,15 +1,15 @@
-#include "ExtPage.h"
+#include "module/controls/ExtPage.h"
 
 using namespace ui;
 
-const ClassInfo& TExtPageControl::StaticClassInfo() {
-    static const ClassInfo info = ClassBuilder<TExtPageControl>("TExtPageControl", &TPageControl::StaticClassInfo())
+const rtl::ClassInfo& TExtPageControl::StaticClassInfo() {
+    static const rtl::ClassInfo info = rtl::ClassBuilder<TExtPageControl>("TExtPageControl", &TPageControl::StaticClassInfo())
                                       .Bool("OwnerDraw", &TExtPageControl::OwnerDraw, &TExtPageControl::SetOwnerDraw, true)
                                       .Build();
     return info;
 }
 
-TExtPageControl::TExtPageControl(TComponent* owner) : TPageControl(owner) { SetOwnerDraw(true); }
+TExtPageControl::TExtPageControl(rtl::TComponent* owner) : TPageControl(owner) { SetOwnerDraw(true); }
 
 void TExtPageControl::DrawTab(int tabIndex, const TRect& rect, bool active) {
     if (OnDrawTab) {

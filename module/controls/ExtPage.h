@@ -6,9 +6,9 @@
 
 class TExtPageControl : public ui::TPageControl {
 public:
-    explicit TExtPageControl(ui::TComponent* owner);
-    static const ui::ClassInfo& StaticClassInfo();
-    const ui::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    explicit TExtPageControl(rtl::TComponent* owner);
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
     // OnDrawTab when assigned; else the tab's rectangle filled (the active one 2 pixels smaller
     // on every side) and the caption of its page centred on one line.

@@ -1,4 +1,4 @@
-#include "F2Button.h"
+#include "module/controls/F2Button.h"
 
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Messages.h"
@@ -13,8 +13,8 @@ void SendLookupRequest(TWinControl* control) {
     WindowSystem().SendMessage(owner->Handle(), WM_OPENLOOKUP, 0, reinterpret_cast<intptr_t>(control));
 }
 
-const ClassInfo& TF2Button::StaticClassInfo() {
-    static const ClassInfo info = ClassBuilder<TF2Button>("TF2Button", &TGSpeedButton::StaticClassInfo())
+const rtl::ClassInfo& TF2Button::StaticClassInfo() {
+    static const rtl::ClassInfo info = rtl::ClassBuilder<TF2Button>("TF2Button", &TGSpeedButton::StaticClassInfo())
                                       .Bool("AutoAlign", &TF2Button::AutoAlign, &TF2Button::SetAutoAlign, true)
                                       .Object<TWinControl>("F2Control", &TF2Button::F2Control, &TF2Button::SetF2Control)
                                       .Int("Gap", &TF2Button::Gap, &TF2Button::SetGap, 2)
@@ -22,7 +22,7 @@ const ClassInfo& TF2Button::StaticClassInfo() {
     return info;
 }
 
-TF2Button::TF2Button(TComponent* owner) : TGSpeedButton(owner) {
+TF2Button::TF2Button(rtl::TComponent* owner) : TGSpeedButton(owner) {
     SetFlat(true);
     SetGlyphIndex(8);
 }
@@ -33,9 +33,9 @@ void TF2Button::Destroy() {
     TGSpeedButton::Destroy();
 }
 
-void TF2Button::Notification(TComponent* component, TOperation operation) {
+void TF2Button::Notification(rtl::TComponent* component, rtl::TOperation operation) {
     TGSpeedButton::Notification(component, operation);
-    if (operation == TOperation::opRemove && component == f2Control_) f2Control_ = nullptr;
+    if (operation == rtl::TOperation::opRemove && component == f2Control_) f2Control_ = nullptr;
 }
 
 void TF2Button::SetF2Control(TWinControl* control) {
@@ -43,7 +43,7 @@ void TF2Button::SetF2Control(TWinControl* control) {
         // The rule looks among the components the parent owns, as the class has always done;
         // without a parent there is nothing to look through.
         if (TWinControl* parent = Parent()) {
-            for (TComponent* c : parent->ComponentList()) {
+            for (rtl::TComponent* c : parent->ComponentList()) {
                 auto* other = dynamic_cast<TF2Button*>(c);
                 if (other && other != this && other->f2Control_ == control) {
                     MessageDlg("不能同时有两个 F2Button 指到同一个 Edit.", TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});

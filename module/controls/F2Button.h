@@ -4,13 +4,13 @@
 
 #include <cstdint>
 
-#include "GSpdBtn.h"
+#include "module/controls/GSpdBtn.h"
 
 class TF2Button : public TGSpeedButton {
 public:
-    explicit TF2Button(ui::TComponent* owner);
-    static const ui::ClassInfo& StaticClassInfo();
-    const ui::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    explicit TF2Button(rtl::TComponent* owner);
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
     bool AutoAlign() const noexcept { return autoAlign_; }
     void SetAutoAlign(bool v);
@@ -30,7 +30,7 @@ public:
 
 protected:
     void Destroy() override;
-    void Notification(ui::TComponent* component, ui::TOperation operation) override;
+    void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
 
 private:
     bool autoAlign_ = true;

@@ -1,4 +1,4 @@
-#include "GSpdBtn.h"
+#include "module/controls/GSpdBtn.h"
 
 #include <exception>
 #include <string>
@@ -65,8 +65,8 @@ TGlyphLibrary* SetGlyphLibrary(TGlyphLibrary* library) {
 
 // ---- TGSpeedButton --------------------------------------------------------------------------------
 
-const ClassInfo& TGSpeedButton::StaticClassInfo() {
-    static const ClassInfo info = ClassBuilder<TGSpeedButton>("TGSpeedButton", &TSpeedButton::StaticClassInfo())
+const rtl::ClassInfo& TGSpeedButton::StaticClassInfo() {
+    static const rtl::ClassInfo info = rtl::ClassBuilder<TGSpeedButton>("TGSpeedButton", &TSpeedButton::StaticClassInfo())
                                       .Int("GlyphIndex", &TGSpeedButton::GlyphIndex, &TGSpeedButton::SetGlyphIndex, 0)
                                       .Int("HintIndex", &TGSpeedButton::HintIndex, &TGSpeedButton::SetHintIndex, 0)
                                       .Object<TBitmap>("Glyph", &TGSpeedButton::Glyph, &TGSpeedButton::SetGlyph)
@@ -74,7 +74,7 @@ const ClassInfo& TGSpeedButton::StaticClassInfo() {
     return info;
 }
 
-TGSpeedButton::TGSpeedButton(TComponent* owner) : TSpeedButton(owner) {}
+TGSpeedButton::TGSpeedButton(rtl::TComponent* owner) : TSpeedButton(owner) {}
 
 void TGSpeedButton::SetGlyphIndex(int n) {
     if (n == glyphIndex_) return;

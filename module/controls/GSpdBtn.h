@@ -45,9 +45,9 @@ TGlyphLibrary* SetGlyphLibrary(TGlyphLibrary* library);
 
 class TGSpeedButton : public ui::TSpeedButton {
 public:
-    explicit TGSpeedButton(ui::TComponent* owner);
-    static const ui::ClassInfo& StaticClassInfo();
-    const ui::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    explicit TGSpeedButton(rtl::TComponent* owner);
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
     int GlyphIndex() const noexcept { return glyphIndex_; }
     // Loads glyph n; the caption shows n while there is no picture. A failure to read the glyph

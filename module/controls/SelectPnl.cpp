@@ -1,4 +1,4 @@
-#include "SelectPnl.h"
+#include "module/controls/SelectPnl.h"
 
 #include <unicode/coll.h>
 #include <unicode/locid.h>
@@ -10,7 +10,7 @@
 #include <map>
 #include <utility>
 
-#include "lib/LibStrs.h"
+#include "module/lib/LibStrs.h"
 #include "platform/os/Environment.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/ui/Forms.h"
@@ -21,24 +21,24 @@ using namespace ui;
 
 // ---- Enumerations ------------------------------------------------------------------------------
 
-const EnumInfo& SelectStyleEnum() {
-    static const EnumInfo info{"TSelectStyle", {"sp_Range", "sp_Discrete", "sp_UserChoice"}};
+const rtl::EnumInfo& SelectStyleEnum() {
+    static const rtl::EnumInfo info{"TSelectStyle", {"sp_Range", "sp_Discrete", "sp_UserChoice"}};
     return info;
 }
 
-const EnumInfo& ValueTypeEnum() {
-    static const EnumInfo info{"TValueType", {"vt_String", "vt_Number", "vt_Date", "vt_Time", "vt_Float", "vt_OtherMask"}};
+const rtl::EnumInfo& ValueTypeEnum() {
+    static const rtl::EnumInfo info{"TValueType", {"vt_String", "vt_Number", "vt_Date", "vt_Time", "vt_Float", "vt_OtherMask"}};
     return info;
 }
 
-const EnumInfo& DateTypeEnum() {
-    static const EnumInfo info{"TDateType",
+const rtl::EnumInfo& DateTypeEnum() {
+    static const rtl::EnumInfo info{"TDateType",
                                {"dt_NoneCare", "dt_YYYYMMDD", "dt_MMDDYYYY", "dt_DDMMYYYY", "dt_YYMMDD", "dt_YYYMMDD"}};
     return info;
 }
 
-const EnumInfo& CheckDuplicateEnum() {
-    static const EnumInfo info{"TCheckDuplicate", {"cd_None", "cd_CheckCase", "cd_CaseInsensitive"}};
+const rtl::EnumInfo& CheckDuplicateEnum() {
+    static const rtl::EnumInfo info{"TCheckDuplicate", {"cd_None", "cd_CheckCase", "cd_CaseInsensitive"}};
     return info;
 }
 
@@ -139,7 +139,7 @@ namespace {
 // Texts compare as the system's byte strings do: in the bytes of its code page (GBK for 936,
 // Big5 for 950), so that a range reads in the order the user's suite gives it.
 bool AnsiGreater(const std::string& a, const std::string& b) {
-    const int acp = os::GetACP();
+    const int acp = rtl::GetACP();
     if ((acp != 936 && acp != 950) || (rtl::IsValidUtf8(a) && rtl::IsValidUtf8(b) &&
                                        std::all_of(a.begin(), a.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }) &&
                                        std::all_of(b.begin(), b.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))) {
@@ -280,7 +280,7 @@ void TSelectRows::SetSortOrder(int column, bool ascending) {
 }
 
 void TSelectRows::CheckLocale() const {
-    const int acp = os::GetACP();
+    const int acp = rtl::GetACP();
     if (acp == keyAcp_ && !emptyKey_.empty()) return;
     keyAcp_ = acp;
     for (const Row* r : rows_) r->keys.clear();
@@ -628,7 +628,7 @@ std::string PanelValueText(const TPanelValue& value) {
             break;
         case sp_Discrete: add(value.ListText); break;
         case sp_UserChoice:
-            add(BooleanEnum().NameOf(value.UserChoice ? 1 : 0));
+            add(rtl::BooleanEnum().NameOf(value.UserChoice ? 1 : 0));
             if (value.UserChoice) {
                 add(value.BeginText);
                 add(value.EndText);
@@ -653,7 +653,7 @@ bool ReadPanelValueText(std::string_view text, TPanelValue& value) {
             break;
         case sp_Discrete: v.ListText = GetField(text, sep, 2); break;
         case sp_UserChoice: {
-            const int choice = BooleanEnum().ValueOf(GetField(text, sep, 2));
+            const int choice = rtl::BooleanEnum().ValueOf(GetField(text, sep, 2));
             if (choice < 0) return false;
             v.UserChoice = choice == 1;
             if (v.UserChoice) {
@@ -671,8 +671,8 @@ bool ReadPanelValueText(std::string_view text, TPanelValue& value) {
 
 // ---- Inner controls ----------------------------------------------------------------------------
 
-const ClassInfo& TVelMaskEdit::StaticClassInfo() {
-    static const ClassInfo info = ClassBuilder<TVelMaskEdit>("TVelMaskEdit", &TMaskEdit::StaticClassInfo()).Build();
+const rtl::ClassInfo& TVelMaskEdit::StaticClassInfo() {
+    static const rtl::ClassInfo info = rtl::ClassBuilder<TVelMaskEdit>("TVelMaskEdit", &TMaskEdit::StaticClassInfo()).Build();
     return info;
 }
 
@@ -680,19 +680,19 @@ void TVelMaskEdit::Change() {
     if (!suppressChange_) TMaskEdit::Change();
 }
 
-const ClassInfo& TVelCheckBox::StaticClassInfo() {
-    static const ClassInfo info = ClassBuilder<TVelCheckBox>("TVelCheckBox", &TBitCheckBox::StaticClassInfo()).Build();
+const rtl::ClassInfo& TVelCheckBox::StaticClassInfo() {
+    static const rtl::ClassInfo info = rtl::ClassBuilder<TVelCheckBox>("TVelCheckBox", &TBitCheckBox::StaticClassInfo()).Build();
     return info;
 }
 
-const ClassInfo& TVelListView::StaticClassInfo() {
-    static const ClassInfo info = ClassBuilder<TVelListView>("TVelListView", &TListView::StaticClassInfo())
+const rtl::ClassInfo& TVelListView::StaticClassInfo() {
+    static const rtl::ClassInfo info = rtl::ClassBuilder<TVelListView>("TVelListView", &TListView::StaticClassInfo())
                                       .Bool("ColumnsAutoSize", &TVelListView::ColumnsAutoSize, &TVelListView::SetColumnsAutoSize, true)
                                       .Build();
     return info;
 }
 
-TVelListView::TVelListView(TComponent* owner) : TListView(owner) {
+TVelListView::TVelListView(rtl::TComponent* owner) : TListView(owner) {
     rows_.Observer = [this](TSelectRows::TChange change, int index) { RowsChanged(change, index); };
 }
 
@@ -709,7 +709,7 @@ void TVelListView::MouseDown(TMouseButton button, TShiftState shift, int x, int 
 void TVelListView::FillItem(TListItem* item, int row) {
     const auto& cells = rows_.Cells(row);
     item->SetCaption(cells[0]);
-    TStrings* sub = item->SubItems();
+    rtl::TStrings* sub = item->SubItems();
     sub->BeginUpdate();
     for (size_t k = 1; k < cells.size(); ++k) sub->Add(cells[k]);
     sub->EndUpdate();
@@ -718,7 +718,7 @@ void TVelListView::FillItem(TListItem* item, int row) {
 void TVelListView::PadItems() {
     const int subCells = rows_.CellCount() - 1;
     for (int i = 0; i < Items()->Count(); ++i) {
-        TStrings* sub = Items()->Item(i)->SubItems();
+        rtl::TStrings* sub = Items()->Item(i)->SubItems();
         if (sub->Count() >= subCells) continue;
         sub->BeginUpdate();
         while (sub->Count() < subCells) sub->Add("");
@@ -748,7 +748,7 @@ void TVelListView::Reorder() {
     };
     const TLVCompareEvent saved = OnCompare;
     OnCompare = TLVCompareEvent::Lambda(
-        [&rankOf](TObject*, TListItem* a, TListItem* b, int, int& result) { result = rankOf(a) - rankOf(b); }, this);
+        [&rankOf](rtl::TObject*, TListItem* a, TListItem* b, int, int& result) { result = rankOf(a) - rankOf(b); }, this);
     try {
         AlphaSort();
     } catch (...) {
@@ -883,7 +883,7 @@ void TVelListView::SortRows() {
 namespace {
 
 // The entry a layout reads; a list of one entry serves both layouts.
-std::string WordOf(const TStrings& words, int index) {
+std::string WordOf(const rtl::TStrings& words, int index) {
     if (index < words.Count()) return words[index];
     return words.Count() > 0 ? words[0] : std::string();
 }
@@ -905,22 +905,22 @@ int Right(const TControl* c) { return c->Left() + c->Width(); }
 
 }  // namespace
 
-const ClassInfo& TSelectPanel::StaticClassInfo() {
-    static const ClassInfo info =
-        ClassBuilder<TSelectPanel>("TSelectPanel", &TCustomGroupBox::StaticClassInfo())
+const rtl::ClassInfo& TSelectPanel::StaticClassInfo() {
+    static const rtl::ClassInfo info =
+        rtl::ClassBuilder<TSelectPanel>("TSelectPanel", &TCustomGroupBox::StaticClassInfo())
             .Bool("AutoChangeDateSite", &TSelectPanel::AutoChangeDateSite, &TSelectPanel::SetAutoChangeDateSite, true)
-            .Object<TStrings>("BeginWords", &TSelectPanel::BeginWords, &TSelectPanel::SetBeginWords)
+            .Object<rtl::TStrings>("BeginWords", &TSelectPanel::BeginWords, &TSelectPanel::SetBeginWords)
             .Bool("ColumnsAutoSize", &TSelectPanel::ColumnsAutoSize, &TSelectPanel::SetColumnsAutoSize, true)
             .Bool("CanOpenWin", &TSelectPanel::CanOpenWin, &TSelectPanel::SetCanOpenWin, true)
             .Enum("CheckDuplicate", CheckDuplicateEnum(), &TSelectPanel::CheckDuplicate, &TSelectPanel::SetCheckDuplicate, cd_None)
-            .Object<TStrings>("ChildHints", &TSelectPanel::ChildHints, &TSelectPanel::SetChildHints)
-            .Object<TStrings>("ColumnCaptions", &TSelectPanel::ColumnCaptions, &TSelectPanel::SetColumnCaptions)
+            .Object<rtl::TStrings>("ChildHints", &TSelectPanel::ChildHints, &TSelectPanel::SetChildHints)
+            .Object<rtl::TStrings>("ColumnCaptions", &TSelectPanel::ColumnCaptions, &TSelectPanel::SetColumnCaptions)
             .Object<TListColumns>("Columns", &TSelectPanel::Columns, &TSelectPanel::SetColumns)
             .Enum("DateType", DateTypeEnum(), &TSelectPanel::DateType, &TSelectPanel::SetDateType, dt_NoneCare)
             .Str("DateSign", &TSelectPanel::DateSign, &TSelectPanel::SetDateSign)
             .Str("Discard", &TSelectPanel::Discard, &TSelectPanel::SetDiscard)
             .Str("EditMask", &TSelectPanel::EditMask, &TSelectPanel::SetEditMask)
-            .Object<TStrings>("FinalWords", &TSelectPanel::FinalWords, &TSelectPanel::SetFinalWords)
+            .Object<rtl::TStrings>("FinalWords", &TSelectPanel::FinalWords, &TSelectPanel::SetFinalWords)
             .Int("GlyphIndex", &TSelectPanel::GlyphIndex, &TSelectPanel::SetGlyphIndex, 8)
             .Str("HintWord", &TSelectPanel::HintWord, &TSelectPanel::SetHintWord)
             .Bool("HideSelection", &TSelectPanel::HideSelection, &TSelectPanel::SetHideSelection, false)
@@ -947,12 +947,12 @@ const ClassInfo& TSelectPanel::StaticClassInfo() {
     return info;
 }
 
-TSelectPanel::TSelectPanel(TComponent* owner)
+TSelectPanel::TSelectPanel(rtl::TComponent* owner)
     : TCustomGroupBox(owner),
-      beginWords_(std::make_unique<TStrings>()),
-      finalWords_(std::make_unique<TStrings>()),
-      childHints_(std::make_unique<TStrings>()),
-      columnCaptions_(std::make_unique<TStrings>()) {
+      beginWords_(std::make_unique<rtl::TStrings>()),
+      finalWords_(std::make_unique<rtl::TStrings>()),
+      childHints_(std::make_unique<rtl::TStrings>()),
+      columnCaptions_(std::make_unique<rtl::TStrings>()) {
     SetBoundsDirect(0, 0, 353, 45);
     beginWords_->Add("起");
     beginWords_->Add("起");
@@ -1022,18 +1022,18 @@ TSelectPanel::TSelectPanel(TComponent* owner)
     flatButton(ClearButton, 4, 2);
 
     // The panel handles its buttons itself and speaks for its inner controls.
-    TypeCheck->OnClick = TNotifyEvent(this, &TSelectPanel::TypeCheckClick);
+    TypeCheck->OnClick = rtl::TNotifyEvent(this, &TSelectPanel::TypeCheckClick);
     for (TControl* b : std::initializer_list<TControl*>{BeginButton, FinalButton, ListButton}) {
-        b->OnClick = TNotifyEvent(this, &TSelectPanel::LookupClick);
+        b->OnClick = rtl::TNotifyEvent(this, &TSelectPanel::LookupClick);
     }
-    DeleteButton->OnClick = TNotifyEvent(this, &TSelectPanel::DeleteClick);
-    ClearButton->OnClick = TNotifyEvent(this, &TSelectPanel::ClearClick);
+    DeleteButton->OnClick = rtl::TNotifyEvent(this, &TSelectPanel::DeleteClick);
+    ClearButton->OnClick = rtl::TNotifyEvent(this, &TSelectPanel::ClearClick);
     for (TControl* c : std::initializer_list<TControl*>{RangePanel, ListPanel, BeginLabel, FinalLabel, edBegin, edFinal, ListBox}) {
-        c->OnClick = TNotifyEvent(this, &TSelectPanel::InnerClick);
+        c->OnClick = rtl::TNotifyEvent(this, &TSelectPanel::InnerClick);
     }
     for (TControl* c :
          std::initializer_list<TControl*>{TypeCheck, RangePanel, ListPanel, BeginLabel, FinalLabel, edBegin, edFinal, ListBox}) {
-        c->OnDblClick = TNotifyEvent(this, &TSelectPanel::InnerDblClick);
+        c->OnDblClick = rtl::TNotifyEvent(this, &TSelectPanel::InnerDblClick);
     }
     for (TControl* c : std::initializer_list<TControl*>{TypeCheck, RangePanel, ListPanel, BeginLabel, FinalLabel, edBegin, edFinal,
                                                         ListBox, BeginButton, FinalButton, ListButton, DeleteButton, ClearButton}) {
@@ -1050,10 +1050,10 @@ TSelectPanel::TSelectPanel(TComponent* owner)
     ListBox->OnChanging = TLVChangingEvent(this, &TSelectPanel::ListChanging);
     ListBox->OnColumnClick = TLVColumnClickEvent(this, &TSelectPanel::ColumnClick);
 
-    beginWords_->OnChange = TNotifyEvent(this, &TSelectPanel::WordsChanged);
-    finalWords_->OnChange = TNotifyEvent(this, &TSelectPanel::WordsChanged);
-    childHints_->OnChange = TNotifyEvent(this, &TSelectPanel::HintsChanged);
-    columnCaptions_->OnChange = TNotifyEvent(this, &TSelectPanel::CaptionsChanged);
+    beginWords_->OnChange = rtl::TNotifyEvent(this, &TSelectPanel::WordsChanged);
+    finalWords_->OnChange = rtl::TNotifyEvent(this, &TSelectPanel::WordsChanged);
+    childHints_->OnChange = rtl::TNotifyEvent(this, &TSelectPanel::HintsChanged);
+    columnCaptions_->OnChange = rtl::TNotifyEvent(this, &TSelectPanel::CaptionsChanged);
 
     ApplyHints();
     built_ = true;
@@ -1073,11 +1073,11 @@ void TSelectPanel::Loaded() {
     Layout();
 }
 
-void TSelectPanel::Notification(TComponent* component, TOperation operation) {
+void TSelectPanel::Notification(rtl::TComponent* component, rtl::TOperation operation) {
     TCustomGroupBox::Notification(component, operation);
-    if (operation != TOperation::opRemove || !component) return;
+    if (operation != rtl::TOperation::opRemove || !component) return;
     const auto forget = [component](auto*& p) {
-        if (p && static_cast<TComponent*>(p) == component) p = nullptr;
+        if (p && static_cast<rtl::TComponent*>(p) == component) p = nullptr;
     };
     forget(TypeCheck);
     forget(RangePanel);
@@ -1095,7 +1095,7 @@ void TSelectPanel::Notification(TComponent* component, TOperation operation) {
 }
 
 bool TSelectPanel::Live() const {
-    return built_ && !IsDestroying() && !IsLoading() && (ComponentState() & csDesigning) == 0;
+    return built_ && !IsDestroying() && !IsLoading() && (ComponentState() & rtl::csDesigning) == 0;
 }
 
 bool TSelectPanel::Complete() const {
@@ -1105,12 +1105,12 @@ bool TSelectPanel::Complete() const {
 
 // ---- Properties ----------------------------------------------------------------------------------
 
-void TSelectPanel::SetBeginWords(TStrings* v) { AssignWords(*beginWords_, v); }
+void TSelectPanel::SetBeginWords(rtl::TStrings* v) { AssignWords(*beginWords_, v); }
 
-void TSelectPanel::SetFinalWords(TStrings* v) { AssignWords(*finalWords_, v); }
+void TSelectPanel::SetFinalWords(rtl::TStrings* v) { AssignWords(*finalWords_, v); }
 
 // A words list keeps its first two entries; the layout follows once.
-void TSelectPanel::AssignWords(TStrings& words, const TStrings* v) {
+void TSelectPanel::AssignWords(rtl::TStrings& words, const rtl::TStrings* v) {
     std::vector<std::string> entries;
     for (int i = 0; v && i < v->Count() && i < 2; ++i) entries.push_back((*v)[i]);
     settingWords_ = true;
@@ -1122,18 +1122,18 @@ void TSelectPanel::AssignWords(TStrings& words, const TStrings* v) {
     Layout();
 }
 
-void TSelectPanel::WordsChanged(TObject* sender) {
+void TSelectPanel::WordsChanged(rtl::TObject* sender) {
     if (settingWords_) return;
-    const auto* words = dynamic_cast<const TStrings*>(sender);
+    const auto* words = dynamic_cast<const rtl::TStrings*>(sender);
     if (words && words->Count() >= 2) Layout();
 }
 
-void TSelectPanel::SetChildHints(TStrings* v) {
+void TSelectPanel::SetChildHints(rtl::TStrings* v) {
     if (v != childHints_.get()) childHints_->Assign(v);
     ApplyHints();
 }
 
-void TSelectPanel::HintsChanged(TObject*) { ApplyHints(); }
+void TSelectPanel::HintsChanged(rtl::TObject*) { ApplyHints(); }
 
 void TSelectPanel::ApplyHints() {
     TControl* const targets[] = {TypeCheck, edBegin, BeginButton, edFinal, FinalButton, ListBox, ListButton, DeleteButton, ClearButton};
@@ -1149,7 +1149,7 @@ void TSelectPanel::SetColumnsAutoSize(bool v) {
     if (ListBox) ListBox->SetColumnsAutoSize(v);
 }
 
-TStrings* TSelectPanel::ColumnCaptions() const {
+rtl::TStrings* TSelectPanel::ColumnCaptions() const {
     readingCaptions_ = true;
     columnCaptions_->BeginUpdate();
     columnCaptions_->Clear();
@@ -1161,7 +1161,7 @@ TStrings* TSelectPanel::ColumnCaptions() const {
     return columnCaptions_.get();
 }
 
-void TSelectPanel::SetColumnCaptions(TStrings* v) {
+void TSelectPanel::SetColumnCaptions(rtl::TStrings* v) {
     if (v != columnCaptions_.get()) {
         readingCaptions_ = true;
         columnCaptions_->Assign(v);
@@ -1170,7 +1170,7 @@ void TSelectPanel::SetColumnCaptions(TStrings* v) {
     ApplyColumnCaptions();
 }
 
-void TSelectPanel::CaptionsChanged(TObject*) {
+void TSelectPanel::CaptionsChanged(rtl::TObject*) {
     if (!readingCaptions_) ApplyColumnCaptions();
 }
 
@@ -1324,7 +1324,7 @@ void TSelectPanel::SetUserChoice(bool v) {
     ChoiceChanged();
 }
 
-void TSelectPanel::TypeCheckClick(TObject*) {
+void TSelectPanel::TypeCheckClick(rtl::TObject*) {
     if (settingChoice_ || !built_ || style_ != sp_UserChoice) return;
     ChoiceChanged();
 }
@@ -1548,7 +1548,7 @@ void TSelectPanel::SendLookup(TWinControl* target) {
     WindowSystem().SendMessage(window->Handle(), WM_OPENLOOKUP, 0, reinterpret_cast<intptr_t>(target));
 }
 
-void TSelectPanel::LookupClick(TObject* sender) {
+void TSelectPanel::LookupClick(rtl::TObject* sender) {
     TWinControl* target = nullptr;
     if (sender == BeginButton) {
         target = edBegin;
@@ -1563,20 +1563,20 @@ void TSelectPanel::LookupClick(TObject* sender) {
     if (Live()) OnOpenWinClick(this, target);
 }
 
-void TSelectPanel::DeleteClick(TObject*) {
+void TSelectPanel::DeleteClick(rtl::TObject*) {
     bool accept = true;
     if (Live()) OnDeleteClick(DeleteButton, accept);
     if (accept && ListBox) ListBox->DeleteSelectedRows();
 }
 
-void TSelectPanel::ClearClick(TObject*) {
+void TSelectPanel::ClearClick(rtl::TObject*) {
     if (!ListBox) return;
     ListBox->ClearRows();
     if (ListBox->CanFocus()) ListBox->SetFocus();
     if (Live()) OnClearClick(ClearButton);
 }
 
-void TSelectPanel::ColumnClick(TObject*, TListColumn* column) {
+void TSelectPanel::ColumnClick(rtl::TObject*, TListColumn* column) {
     // The headers take clicks only where they are shown.
     if (!column || !ListBox || !ListBox->ShowColumnHeaders()) return;
     const int index = column->Index();
@@ -1592,59 +1592,59 @@ void TSelectPanel::ColumnClick(TObject*, TListColumn* column) {
 
 // ---- Events of the inner controls ----------------------------------------------------------------
 
-bool TSelectPanel::KeepsSender(const TObject* sender) const {
+bool TSelectPanel::KeepsSender(const rtl::TObject* sender) const {
     return sender && (sender == edBegin || sender == edFinal || sender == ListBox);
 }
 
-TObject* TSelectPanel::ClickSender(TObject* sender) { return KeepsSender(sender) ? sender : this; }
+rtl::TObject* TSelectPanel::ClickSender(rtl::TObject* sender) { return KeepsSender(sender) ? sender : this; }
 
-void TSelectPanel::ToPanel(TObject* sender, int& x, int& y) const {
+void TSelectPanel::ToPanel(rtl::TObject* sender, int& x, int& y) const {
     for (const TControl* c = dynamic_cast<const TControl*>(sender); c && c != this; c = c->Parent()) {
         x += c->Left();
         y += c->Top();
     }
 }
 
-void TSelectPanel::InnerClick(TObject* sender) {
+void TSelectPanel::InnerClick(rtl::TObject* sender) {
     if (Live()) OnClick(ClickSender(sender));
 }
 
-void TSelectPanel::InnerDblClick(TObject* sender) {
+void TSelectPanel::InnerDblClick(rtl::TObject* sender) {
     if (Live()) OnDblClick(ClickSender(sender));
 }
 
-void TSelectPanel::InnerMouseDown(TObject* sender, TMouseButton button, TShiftState shift, int x, int y) {
+void TSelectPanel::InnerMouseDown(rtl::TObject* sender, TMouseButton button, TShiftState shift, int x, int y) {
     if (!Live()) return;
     if (!KeepsSender(sender)) ToPanel(sender, x, y);
     OnMouseDown(ClickSender(sender), button, shift, x, y);
 }
 
-void TSelectPanel::InnerMouseUp(TObject* sender, TMouseButton button, TShiftState shift, int x, int y) {
+void TSelectPanel::InnerMouseUp(rtl::TObject* sender, TMouseButton button, TShiftState shift, int x, int y) {
     if (!Live()) return;
     if (!KeepsSender(sender)) ToPanel(sender, x, y);
     OnMouseUp(ClickSender(sender), button, shift, x, y);
 }
 
-void TSelectPanel::InnerKeyDown(TObject* sender, uint16_t& key, TShiftState shift) {
+void TSelectPanel::InnerKeyDown(rtl::TObject* sender, uint16_t& key, TShiftState shift) {
     if (Live()) OnKeyDown(sender, key, shift);
 }
 
-void TSelectPanel::InnerKeyUp(TObject* sender, uint16_t& key, TShiftState shift) {
+void TSelectPanel::InnerKeyUp(rtl::TObject* sender, uint16_t& key, TShiftState shift) {
     if (Live()) OnKeyUp(sender, key, shift);
 }
 
-void TSelectPanel::InnerKeyPress(TObject* sender, char& key) {
+void TSelectPanel::InnerKeyPress(rtl::TObject* sender, char& key) {
     if (Live()) OnKeyPress(sender, key);
 }
 
-void TSelectPanel::ListSelectItem(TObject* sender, TListItem* item, bool selected) {
+void TSelectPanel::ListSelectItem(rtl::TObject* sender, TListItem* item, bool selected) {
     if (Live()) OnItemSelect(sender, item, item ? item->Index() : -1, selected);
 }
 
-void TSelectPanel::ListChange(TObject* sender, TListItem* item, TItemChange change) {
+void TSelectPanel::ListChange(rtl::TObject* sender, TListItem* item, TItemChange change) {
     if (Live()) OnItemChange(sender, item, change);
 }
 
-void TSelectPanel::ListChanging(TObject* sender, TListItem* item, TItemChange change, bool& allow) {
+void TSelectPanel::ListChanging(rtl::TObject* sender, TListItem* item, TItemChange change, bool& allow) {
     if (Live()) OnItemChanging(sender, item, change, allow);
 }

@@ -14,9 +14,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "BtChkBox.h"
-#include "F2Button.h"
-#include "GSpdBtn.h"
+#include "module/controls/BtChkBox.h"
+#include "module/controls/F2Button.h"
+#include "module/controls/GSpdBtn.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
@@ -29,10 +29,10 @@ enum TValueType : uint8_t { vt_String, vt_Number, vt_Date, vt_Time, vt_Float, vt
 enum TDateType : uint8_t { dt_NoneCare, dt_YYYYMMDD, dt_MMDDYYYY, dt_DDMMYYYY, dt_YYMMDD, dt_YYYMMDD };
 enum TCheckDuplicate : uint8_t { cd_None, cd_CheckCase, cd_CaseInsensitive };
 
-const ui::EnumInfo& SelectStyleEnum();
-const ui::EnumInfo& ValueTypeEnum();
-const ui::EnumInfo& DateTypeEnum();
-const ui::EnumInfo& CheckDuplicateEnum();
+const rtl::EnumInfo& SelectStyleEnum();
+const rtl::EnumInfo& ValueTypeEnum();
+const rtl::EnumInfo& DateTypeEnum();
+const rtl::EnumInfo& CheckDuplicateEnum();
 
 // ---- The range ---------------------------------------------------------------------------------
 
@@ -200,9 +200,9 @@ bool ReadPanelValueText(std::string_view text, TPanelValue& value);
 // A mask edit that can be kept from telling its changes.
 class TVelMaskEdit : public ui::TMaskEdit {
 public:
-    explicit TVelMaskEdit(ui::TComponent* owner) : ui::TMaskEdit(owner) {}
-    static const ui::ClassInfo& StaticClassInfo();
-    const ui::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    explicit TVelMaskEdit(rtl::TComponent* owner) : ui::TMaskEdit(owner) {}
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
     bool SuppressChange() const noexcept { return suppressChange_; }
     void SetSuppressChange(bool v) noexcept { suppressChange_ = v; }
@@ -217,9 +217,9 @@ private:
 // The panel's type check box: a bit check box without additions.
 class TVelCheckBox : public TBitCheckBox {
 public:
-    explicit TVelCheckBox(ui::TComponent* owner) : TBitCheckBox(owner) {}
-    static const ui::ClassInfo& StaticClassInfo();
-    const ui::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    explicit TVelCheckBox(rtl::TComponent* owner) : TBitCheckBox(owner) {}
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 };
 
 // The panel's report list. Its rows are kept in a TSelectRows that the list mirrors; change them
@@ -228,10 +228,10 @@ public:
 // and goes on only when the list then has it.
 class TVelListView : public ui::TListView {
 public:
-    explicit TVelListView(ui::TComponent* owner);
+    explicit TVelListView(rtl::TComponent* owner);
     ~TVelListView() override;
-    static const ui::ClassInfo& StaticClassInfo();
-    const ui::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
     bool ColumnsAutoSize() const noexcept { return columnsAutoSize_; }
     void SetColumnsAutoSize(bool v) { columnsAutoSize_ = v; }
@@ -274,18 +274,18 @@ private:
 
 // ---- The panel ---------------------------------------------------------------------------------
 
-using TOpenWinClickEvent = ui::TEvent<ui::TObject*, ui::TObject*>;
-using TDeleteClickEvent = ui::TEvent<ui::TObject*, bool&>;
-using TStyleChangingEvent = ui::TEvent<ui::TObject*, TSelectStyle, TSelectStyle, bool&>;
-using TStyleChangeEvent = ui::TEvent<ui::TObject*, TSelectStyle, TSelectStyle>;
-using TItemSelectEvent = ui::TEvent<ui::TObject*, ui::TListItem*, int, bool>;
+using TOpenWinClickEvent = rtl::TEvent<rtl::TObject*, rtl::TObject*>;
+using TDeleteClickEvent = rtl::TEvent<rtl::TObject*, bool&>;
+using TStyleChangingEvent = rtl::TEvent<rtl::TObject*, TSelectStyle, TSelectStyle, bool&>;
+using TStyleChangeEvent = rtl::TEvent<rtl::TObject*, TSelectStyle, TSelectStyle>;
+using TItemSelectEvent = rtl::TEvent<rtl::TObject*, ui::TListItem*, int, bool>;
 
 class TSelectPanel : public ui::TCustomGroupBox {
 public:
-    explicit TSelectPanel(ui::TComponent* owner);
+    explicit TSelectPanel(rtl::TComponent* owner);
     ~TSelectPanel() override;
-    static const ui::ClassInfo& StaticClassInfo();
-    const ui::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
     // The inner controls, named as these fields.
     TVelCheckBox* TypeCheck = nullptr;
@@ -305,20 +305,20 @@ public:
     // ---- Published properties
     bool AutoChangeDateSite() const noexcept { return rules_.AutoChangeDateSite; }
     void SetAutoChangeDateSite(bool v) { rules_.AutoChangeDateSite = v; }
-    ui::TStrings* BeginWords() const noexcept { return beginWords_.get(); }
-    void SetBeginWords(ui::TStrings* v);
+    rtl::TStrings* BeginWords() const noexcept { return beginWords_.get(); }
+    void SetBeginWords(rtl::TStrings* v);
     bool ColumnsAutoSize() const;
     void SetColumnsAutoSize(bool v);
     bool CanOpenWin() const noexcept { return canOpenWin_; }
     void SetCanOpenWin(bool v);
     TCheckDuplicate CheckDuplicate() const noexcept { return checkDuplicate_; }
     void SetCheckDuplicate(TCheckDuplicate v);
-    ui::TStrings* ChildHints() const noexcept { return childHints_.get(); }
-    void SetChildHints(ui::TStrings* v);
+    rtl::TStrings* ChildHints() const noexcept { return childHints_.get(); }
+    void SetChildHints(rtl::TStrings* v);
     // Reading lists the list's column captions; setting (or changing the list) makes one column
     // per entry.
-    ui::TStrings* ColumnCaptions() const;
-    void SetColumnCaptions(ui::TStrings* v);
+    rtl::TStrings* ColumnCaptions() const;
+    void SetColumnCaptions(rtl::TStrings* v);
     ui::TListColumns* Columns() const;
     void SetColumns(ui::TListColumns*) {}
     TDateType DateType() const noexcept { return rules_.DateType; }
@@ -329,8 +329,8 @@ public:
     void SetDiscard(const std::string& v) { rules_.Discard = v; }
     const std::string& EditMask() const noexcept { return editMask_; }
     void SetEditMask(const std::string& v);
-    ui::TStrings* FinalWords() const noexcept { return finalWords_.get(); }
-    void SetFinalWords(ui::TStrings* v);
+    rtl::TStrings* FinalWords() const noexcept { return finalWords_.get(); }
+    void SetFinalWords(rtl::TStrings* v);
     int GlyphIndex() const noexcept { return glyphIndex_; }
     void SetGlyphIndex(int v);
     const std::string& HintWord() const noexcept { return hintWord_; }
@@ -391,9 +391,9 @@ public:
     void WndProc(ui::TMessage& m) override;
 
     TOpenWinClickEvent OnOpenWinClick;
-    ui::TNotifyEvent OnClearClick;
+    rtl::TNotifyEvent OnClearClick;
     TDeleteClickEvent OnDeleteClick;
-    ui::TNotifyEvent OnTypeClick;
+    rtl::TNotifyEvent OnTypeClick;
     TStyleChangingEvent OnStyleChanging;
     TStyleChangeEvent OnStyleChange;
     TItemSelectEvent OnItemSelect;
@@ -404,10 +404,10 @@ protected:
     void Destroy() override;
     void Loaded() override;
     void FontChanged() override;
-    void Notification(ui::TComponent* component, ui::TOperation operation) override;
+    void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
 
 private:
-    void AssignWords(ui::TStrings& words, const ui::TStrings* v);
+    void AssignWords(rtl::TStrings& words, const rtl::TStrings* v);
     bool Live() const;
     bool Complete() const;
     void Layout();
@@ -425,35 +425,35 @@ private:
     void SyncInnerFonts();
     void SendLookup(ui::TWinControl* target);
 
-    void WordsChanged(ui::TObject* sender);
-    void HintsChanged(ui::TObject* sender);
-    void CaptionsChanged(ui::TObject* sender);
-    void TypeCheckClick(ui::TObject* sender);
-    void LookupClick(ui::TObject* sender);
-    void DeleteClick(ui::TObject* sender);
-    void ClearClick(ui::TObject* sender);
-    void ColumnClick(ui::TObject* sender, ui::TListColumn* column);
-    void InnerClick(ui::TObject* sender);
-    void InnerDblClick(ui::TObject* sender);
-    void InnerMouseDown(ui::TObject* sender, ui::TMouseButton button, ui::TShiftState shift, int x, int y);
-    void InnerMouseUp(ui::TObject* sender, ui::TMouseButton button, ui::TShiftState shift, int x, int y);
-    void InnerKeyDown(ui::TObject* sender, uint16_t& key, ui::TShiftState shift);
-    void InnerKeyUp(ui::TObject* sender, uint16_t& key, ui::TShiftState shift);
-    void InnerKeyPress(ui::TObject* sender, char& key);
-    void ListSelectItem(ui::TObject* sender, ui::TListItem* item, bool selected);
-    void ListChange(ui::TObject* sender, ui::TListItem* item, ui::TItemChange change);
-    void ListChanging(ui::TObject* sender, ui::TListItem* item, ui::TItemChange change, bool& allow);
+    void WordsChanged(rtl::TObject* sender);
+    void HintsChanged(rtl::TObject* sender);
+    void CaptionsChanged(rtl::TObject* sender);
+    void TypeCheckClick(rtl::TObject* sender);
+    void LookupClick(rtl::TObject* sender);
+    void DeleteClick(rtl::TObject* sender);
+    void ClearClick(rtl::TObject* sender);
+    void ColumnClick(rtl::TObject* sender, ui::TListColumn* column);
+    void InnerClick(rtl::TObject* sender);
+    void InnerDblClick(rtl::TObject* sender);
+    void InnerMouseDown(rtl::TObject* sender, ui::TMouseButton button, ui::TShiftState shift, int x, int y);
+    void InnerMouseUp(rtl::TObject* sender, ui::TMouseButton button, ui::TShiftState shift, int x, int y);
+    void InnerKeyDown(rtl::TObject* sender, uint16_t& key, ui::TShiftState shift);
+    void InnerKeyUp(rtl::TObject* sender, uint16_t& key, ui::TShiftState shift);
+    void InnerKeyPress(rtl::TObject* sender, char& key);
+    void ListSelectItem(rtl::TObject* sender, ui::TListItem* item, bool selected);
+    void ListChange(rtl::TObject* sender, ui::TListItem* item, ui::TItemChange change);
+    void ListChanging(rtl::TObject* sender, ui::TListItem* item, ui::TItemChange change, bool& allow);
     // An edit or the list stays the sender of its clicks and mouse events; any other inner
     // control's come from the panel, in its coordinates.
-    bool KeepsSender(const ui::TObject* sender) const;
-    ui::TObject* ClickSender(ui::TObject* sender);
-    void ToPanel(ui::TObject* sender, int& x, int& y) const;
+    bool KeepsSender(const rtl::TObject* sender) const;
+    rtl::TObject* ClickSender(rtl::TObject* sender);
+    void ToPanel(rtl::TObject* sender, int& x, int& y) const;
 
     TRangeRules rules_;
-    std::unique_ptr<ui::TStrings> beginWords_;
-    std::unique_ptr<ui::TStrings> finalWords_;
-    std::unique_ptr<ui::TStrings> childHints_;
-    std::unique_ptr<ui::TStrings> columnCaptions_;
+    std::unique_ptr<rtl::TStrings> beginWords_;
+    std::unique_ptr<rtl::TStrings> finalWords_;
+    std::unique_ptr<rtl::TStrings> childHints_;
+    std::unique_ptr<rtl::TStrings> columnCaptions_;
     bool canOpenWin_ = true;
     TCheckDuplicate checkDuplicate_ = cd_None;
     std::string editMask_;

@@ -1,4 +1,4 @@
-#include "TgRadioButton.h"
+#include "module/controls/TgRadioButton.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,8 +8,8 @@
 
 using namespace ui;
 
-const EnumInfo& BiDiModeEnum() {
-    static const EnumInfo info{"TBiDiMode",
+const rtl::EnumInfo& BiDiModeEnum() {
+    static const rtl::EnumInfo info{"TBiDiMode",
                                {"bdLeftToRight", "bdRightToLeft", "bdRightToLeftNoAlign", "bdRightToLeftReadingOnly"}};
     return info;
 }
@@ -17,7 +17,7 @@ const EnumInfo& BiDiModeEnum() {
 std::optional<int64_t> ParentPublishedOrd(const TControl* control, std::string_view name) {
     const TWinControl* parent = control ? control->Parent() : nullptr;
     if (!parent) return std::nullopt;
-    const PropInfo* p = GetPropInfo(parent, name);
+    const rtl::PropInfo* p = rtl::GetPropInfo(parent, name);
     if (!p || !p->IsOrdinal() || !p->GetOrd) return std::nullopt;
     return p->GetOrd(*parent);
 }
@@ -36,9 +36,9 @@ char AccelChar(std::string_view caption) {
 
 }  // namespace
 
-const ClassInfo& TTgRadioButton::StaticClassInfo() {
-    static const ClassInfo info =
-        ClassBuilder<TTgRadioButton>("TTgRadioButton", &TButtonControl::StaticClassInfo())
+const rtl::ClassInfo& TTgRadioButton::StaticClassInfo() {
+    static const rtl::ClassInfo info =
+        rtl::ClassBuilder<TTgRadioButton>("TTgRadioButton", &TButtonControl::StaticClassInfo())
             .Enum("Alignment", LeftRightEnum(), &TTgRadioButton::Alignment, &TTgRadioButton::SetAlignment,
                   static_cast<int>(TAlignment::taRightJustify))
             .Enum("BiDiMode", BiDiModeEnum(), &TTgRadioButton::BiDiMode, &TTgRadioButton::SetBiDiMode, 0)
@@ -52,7 +52,7 @@ const ClassInfo& TTgRadioButton::StaticClassInfo() {
     return info;
 }
 
-TTgRadioButton::TTgRadioButton(TComponent* owner) : TButtonControl(owner) {
+TTgRadioButton::TTgRadioButton(rtl::TComponent* owner) : TButtonControl(owner) {
     SetBoundsDirect(0, 0, 113, 17);
     // The checked button of a group holds the group's tab stop.
     SetTabStop(false);

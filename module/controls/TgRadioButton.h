@@ -12,17 +12,17 @@
 #include "platform/ui/StdCtrls.h"
 
 enum class TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
-const ui::EnumInfo& BiDiModeEnum();
+const rtl::EnumInfo& BiDiModeEnum();
 
 // An ordinal property of the control's parent, when the parent publishes one of that name.
 std::optional<int64_t> ParentPublishedOrd(const ui::TControl* control, std::string_view name);
 
 class TTgRadioButton : public ui::TButtonControl {
 public:
-    explicit TTgRadioButton(ui::TComponent* owner);
+    explicit TTgRadioButton(rtl::TComponent* owner);
     ~TTgRadioButton() override;
-    static const ui::ClassInfo& StaticClassInfo();
-    const ui::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
     // Right justified: the caption stands to the right of the circle.
     ui::TAlignment Alignment() const noexcept { return alignment_; }

@@ -1,4 +1,4 @@
-#include "TgRadioGroup.h"
+#include "module/controls/TgRadioGroup.h"
 
 #include <algorithm>
 
@@ -8,8 +8,8 @@ using namespace ui;
 
 // ---- TTgGroupButton -------------------------------------------------------------------------------
 
-const ClassInfo& TTgGroupButton::StaticClassInfo() {
-    static const ClassInfo info = ClassBuilder<TTgGroupButton>("TTgGroupButton", &TTgRadioButton::StaticClassInfo()).Build();
+const rtl::ClassInfo& TTgGroupButton::StaticClassInfo() {
+    static const rtl::ClassInfo info = rtl::ClassBuilder<TTgGroupButton>("TTgGroupButton", &TTgRadioButton::StaticClassInfo()).Build();
     return info;
 }
 
@@ -17,7 +17,7 @@ TTgGroupButton::TTgGroupButton(TTgRadioGroup* group) : TTgRadioButton(group) {
     SetVisible(false);
     SetEnabled(group->Enabled());
     SetParentShowHint(false);
-    OnClick = TNotifyEvent(group, &TTgRadioGroup::ButtonClick);
+    OnClick = rtl::TNotifyEvent(group, &TTgRadioGroup::ButtonClick);
     SetParent(group);
 }
 
@@ -35,22 +35,22 @@ bool TTgGroupButton::KeyPress(char& key) {
 
 // ---- TTgRadioGroup --------------------------------------------------------------------------------
 
-const ClassInfo& TTgRadioGroup::StaticClassInfo() {
-    static const ClassInfo info =
-        ClassBuilder<TTgRadioGroup>("TTgRadioGroup", &TCustomGroupBox::StaticClassInfo())
+const rtl::ClassInfo& TTgRadioGroup::StaticClassInfo() {
+    static const rtl::ClassInfo info =
+        rtl::ClassBuilder<TTgRadioGroup>("TTgRadioGroup", &TCustomGroupBox::StaticClassInfo())
             .Enum("BiDiMode", BiDiModeEnum(), &TTgRadioGroup::BiDiMode, &TTgRadioGroup::SetBiDiMode, 0)
             .Int("Columns", &TTgRadioGroup::Columns, &TTgRadioGroup::SetColumns, 1)
             .Bool("Ctl3D", &TTgRadioGroup::Ctl3D, &TTgRadioGroup::SetCtl3D, true)
             .Int("ItemIndex", &TTgRadioGroup::ItemIndex, &TTgRadioGroup::SetItemIndex, -1)
-            .Object<TStrings>("Items", &TTgRadioGroup::Items, &TTgRadioGroup::SetItems)
+            .Object<rtl::TStrings>("Items", &TTgRadioGroup::Items, &TTgRadioGroup::SetItems)
             .Bool("ParentBiDiMode", &TTgRadioGroup::ParentBiDiMode, &TTgRadioGroup::SetParentBiDiMode, true)
             .Bool("ParentCtl3D", &TTgRadioGroup::ParentCtl3D, &TTgRadioGroup::SetParentCtl3D, true)
             .Build();
     return info;
 }
 
-TTgRadioGroup::TTgRadioGroup(TComponent* owner) : TCustomGroupBox(owner), items_(std::make_unique<TStrings>()) {
-    items_->OnChange = TNotifyEvent(this, &TTgRadioGroup::ItemsChanged);
+TTgRadioGroup::TTgRadioGroup(rtl::TComponent* owner) : TCustomGroupBox(owner), items_(std::make_unique<rtl::TStrings>()) {
+    items_->OnChange = rtl::TNotifyEvent(this, &TTgRadioGroup::ItemsChanged);
 }
 
 TTgRadioGroup::~TTgRadioGroup() = default;
@@ -60,9 +60,9 @@ TTgGroupButton* TTgRadioGroup::Buttons(int i) const {
     return buttons_[static_cast<size_t>(i)];
 }
 
-void TTgRadioGroup::Notification(TComponent* component, TOperation operation) {
+void TTgRadioGroup::Notification(rtl::TComponent* component, rtl::TOperation operation) {
     TCustomGroupBox::Notification(component, operation);
-    if (operation == TOperation::opRemove) {
+    if (operation == rtl::TOperation::opRemove) {
         buttons_.erase(std::remove(buttons_.begin(), buttons_.end(), component), buttons_.end());
     }
 }
@@ -72,7 +72,7 @@ void TTgRadioGroup::Loaded() {
     UpdateButtons();
 }
 
-void TTgRadioGroup::ItemsChanged(TObject*) {
+void TTgRadioGroup::ItemsChanged(rtl::TObject*) {
     if (!IsLoading()) UpdateButtons();
 }
 
@@ -116,7 +116,7 @@ void TTgRadioGroup::SetItemIndex(int v) {
     if (v >= 0) buttons_[static_cast<size_t>(v)]->SetChecked(true);
 }
 
-void TTgRadioGroup::ButtonClick(TObject* sender) {
+void TTgRadioGroup::ButtonClick(rtl::TObject* sender) {
     if (updating_) return;
     const auto it = std::find(buttons_.begin(), buttons_.end(), sender);
     itemIndex_ = it == buttons_.end() ? -1 : static_cast<int>(it - buttons_.begin());

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "TgRadioButton.h"
+#include "module/controls/TgRadioButton.h"
 
 class TTgRadioGroup;
 
@@ -14,8 +14,8 @@ class TTgRadioGroup;
 class TTgGroupButton : public TTgRadioButton {
 public:
     explicit TTgGroupButton(TTgRadioGroup* group);
-    static const ui::ClassInfo& StaticClassInfo();
-    const ui::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
     bool KeyDown(uint16_t& key, ui::TShiftState shift) override;
     bool KeyPress(char& key) override;
@@ -23,13 +23,13 @@ public:
 
 class TTgRadioGroup : public ui::TCustomGroupBox {
 public:
-    explicit TTgRadioGroup(ui::TComponent* owner);
+    explicit TTgRadioGroup(rtl::TComponent* owner);
     ~TTgRadioGroup() override;
-    static const ui::ClassInfo& StaticClassInfo();
-    const ui::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
-    ui::TStrings* Items() const noexcept { return items_.get(); }
-    void SetItems(ui::TStrings* v) { items_->Assign(v); }
+    rtl::TStrings* Items() const noexcept { return items_.get(); }
+    void SetItems(rtl::TStrings* v) { items_->Assign(v); }
     int ItemIndex() const noexcept { return itemIndex_; }
     // Clamped to the buttons; checking the button of the new index clicks the group.
     void SetItemIndex(int v);
@@ -53,7 +53,7 @@ public:
     // the group is being loaded.
     void ArrangeButtons();
     // A group button was checked.
-    void ButtonClick(ui::TObject* sender);
+    void ButtonClick(rtl::TObject* sender);
 
     void SetEnabled(bool v) override;
     void SetParent(ui::TWinControl* parent) override;
@@ -62,19 +62,19 @@ public:
 
 protected:
     void Loaded() override;
-    void Notification(ui::TComponent* component, ui::TOperation operation) override;
+    void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
     void Changed();
 
 private:
     friend class TTgGroupButton;
-    void ItemsChanged(ui::TObject*);
+    void ItemsChanged(rtl::TObject*);
     void UpdateButtons();
     void SetButtonCount(int n);
     void TellButtons();
     void TakeParentCtl3D();
     void TakeParentBiDiMode();
 
-    std::unique_ptr<ui::TStrings> items_;
+    std::unique_ptr<rtl::TStrings> items_;
     std::vector<TTgGroupButton*> buttons_;
     int itemIndex_ = -1;
     int columns_ = 1;

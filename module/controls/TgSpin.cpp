@@ -1,11 +1,11 @@
-#include "TgSpin.h"
+#include "module/controls/TgSpin.h"
 
 #include "platform/rtl/SysUtils.h"
 
 using namespace ui;
 
-const ClassInfo& TTgSpinEdit::StaticClassInfo() {
-    static const ClassInfo info = ClassBuilder<TTgSpinEdit>("TTgSpinEdit", &TSpinEdit::StaticClassInfo()).Build();
+const rtl::ClassInfo& TTgSpinEdit::StaticClassInfo() {
+    static const rtl::ClassInfo info = rtl::ClassBuilder<TTgSpinEdit>("TTgSpinEdit", &TSpinEdit::StaticClassInfo()).Build();
     return info;
 }
 

@@ -6,9 +6,9 @@
 
 class TTgSpinEdit : public ui::TSpinEdit {
 public:
-    explicit TTgSpinEdit(ui::TComponent* owner) : ui::TSpinEdit(owner) {}
-    static const ui::ClassInfo& StaticClassInfo();
-    const ui::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    explicit TTgSpinEdit(rtl::TComponent* owner) : ui::TSpinEdit(owner) {}
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
 protected:
     void Change() override;

@@ -1,25 +1,25 @@
-#include "TgkEdit.h"
+#include "module/controls/TgkEdit.h"
 
-#include "F2Button.h"
+#include "module/controls/F2Button.h"
 
 using namespace ui;
 
-const EnumInfo& LabelPositionEnum() {
-    static const EnumInfo info{"TLabelPosition", {"lpAbove", "lpBelow", "lpLeft", "lpRight"}};
+const rtl::EnumInfo& LabelPositionEnum() {
+    static const rtl::EnumInfo info{"TLabelPosition", {"lpAbove", "lpBelow", "lpLeft", "lpRight"}};
     return info;
 }
 
 // ---- TDBEdit ------------------------------------------------------------------------------------
 
-const ClassInfo& TDBEdit::StaticClassInfo() {
-    static const ClassInfo info = ClassBuilder<TDBEdit>("TDBEdit", &TCustomMaskEdit::StaticClassInfo())
+const rtl::ClassInfo& TDBEdit::StaticClassInfo() {
+    static const rtl::ClassInfo info = rtl::ClassBuilder<TDBEdit>("TDBEdit", &TCustomMaskEdit::StaticClassInfo())
                                       .Str("DataField", &TDBEdit::DataField, &TDBEdit::SetDataField)
                                       .Object<data::TDataSource>("DataSource", &TDBEdit::DataSource, &TDBEdit::SetDataSource)
                                       .Build();
     return info;
 }
 
-TDBEdit::TDBEdit(TComponent* owner) : TCustomMaskEdit(owner) {}
+TDBEdit::TDBEdit(rtl::TComponent* owner) : TCustomMaskEdit(owner) {}
 
 void TDBEdit::Destroy() {
     if (dataSource_) dataSource_->RemoveFreeNotification(this);
@@ -27,9 +27,9 @@ void TDBEdit::Destroy() {
     TCustomMaskEdit::Destroy();
 }
 
-void TDBEdit::Notification(TComponent* component, TOperation operation) {
+void TDBEdit::Notification(rtl::TComponent* component, rtl::TOperation operation) {
     TCustomMaskEdit::Notification(component, operation);
-    if (operation == TOperation::opRemove && component == dataSource_) {
+    if (operation == rtl::TOperation::opRemove && component == dataSource_) {
         // Without its source the edit has no record to show.
         dataSource_ = nullptr;
         dataModified_ = false;
@@ -152,7 +152,7 @@ void TDBEdit::WndProc(TMessage& m) {
 // ---- The labelled edits ---------------------------------------------------------------------------
 
 template <typename Edit>
-TTgLabeledEdit<Edit>::TTgLabeledEdit(TComponent* owner) : Edit(owner) {
+TTgLabeledEdit<Edit>::TTgLabeledEdit(rtl::TComponent* owner) : Edit(owner) {
     label_ = new TLabel(this);
     label_->SetName("EditLabel");
     label_->SetFocusControl(this);
@@ -160,9 +160,9 @@ TTgLabeledEdit<Edit>::TTgLabeledEdit(TComponent* owner) : Edit(owner) {
 }
 
 template <typename Edit>
-void TTgLabeledEdit<Edit>::Notification(TComponent* component, TOperation operation) {
+void TTgLabeledEdit<Edit>::Notification(rtl::TComponent* component, rtl::TOperation operation) {
     Edit::Notification(component, operation);
-    if (operation == TOperation::opRemove && component == label_) label_ = nullptr;
+    if (operation == rtl::TOperation::opRemove && component == label_) label_ = nullptr;
 }
 
 template <typename Edit>
@@ -238,8 +238,8 @@ void TTgLabeledEdit<Edit>::Loaded() {
 template class TTgLabeledEdit<TEdit>;
 template class TTgLabeledEdit<TDBEdit>;
 
-const ClassInfo& TTgEdit::StaticClassInfo() {
-    static const ClassInfo info = ClassBuilder<TTgEdit>("TTgEdit", &TEdit::StaticClassInfo())
+const rtl::ClassInfo& TTgEdit::StaticClassInfo() {
+    static const rtl::ClassInfo info = rtl::ClassBuilder<TTgEdit>("TTgEdit", &TEdit::StaticClassInfo())
                                       .Str("Caption", &TTgEdit::Caption, &TTgEdit::SetCaption)
                                       .Enum("LabelPosition", LabelPositionEnum(), &TTgEdit::LabelPosition,
                                             &TTgEdit::SetLabelPosition, static_cast<int>(TLabelPosition::lpLeft))
@@ -248,8 +248,8 @@ const ClassInfo& TTgEdit::StaticClassInfo() {
     return info;
 }
 
-const ClassInfo& TTgDBEdit::StaticClassInfo() {
-    static const ClassInfo info = ClassBuilder<TTgDBEdit>("TTgDBEdit", &TDBEdit::StaticClassInfo())
+const rtl::ClassInfo& TTgDBEdit::StaticClassInfo() {
+    static const rtl::ClassInfo info = rtl::ClassBuilder<TTgDBEdit>("TTgDBEdit", &TDBEdit::StaticClassInfo())
                                       .Str("Caption", &TTgDBEdit::Caption, &TTgDBEdit::SetCaption)
                                       .Str("DataField", &TTgDBEdit::DataField, &TTgDBEdit::SetDataField)
                                       .Enum("LabelPosition", LabelPositionEnum(), &TTgDBEdit::LabelPosition,
@@ -261,8 +261,8 @@ const ClassInfo& TTgDBEdit::StaticClassInfo() {
 
 // ---- TTgBtnDBEdit -------------------------------------------------------------------------------
 
-const ClassInfo& TTgBtnDBEdit::StaticClassInfo() {
-    static const ClassInfo info = ClassBuilder<TTgBtnDBEdit>("TTgBtnDBEdit", &TTgDBEdit::StaticClassInfo())
+const rtl::ClassInfo& TTgBtnDBEdit::StaticClassInfo() {
+    static const rtl::ClassInfo info = rtl::ClassBuilder<TTgBtnDBEdit>("TTgBtnDBEdit", &TTgDBEdit::StaticClassInfo())
                                       .Int("ButtonSpacing", &TTgBtnDBEdit::ButtonSpacing, &TTgBtnDBEdit::SetButtonSpacing, 2)
                                       .Int("GlyphIndex", &TTgBtnDBEdit::GlyphIndex, &TTgBtnDBEdit::SetGlyphIndex, 8)
                                       .Str("ButtonHint", &TTgBtnDBEdit::ButtonHint, &TTgBtnDBEdit::SetButtonHint)
@@ -271,18 +271,18 @@ const ClassInfo& TTgBtnDBEdit::StaticClassInfo() {
     return info;
 }
 
-TTgBtnDBEdit::TTgBtnDBEdit(TComponent* owner) : TTgDBEdit(owner) {
+TTgBtnDBEdit::TTgBtnDBEdit(rtl::TComponent* owner) : TTgDBEdit(owner) {
     button_ = new TGSpeedButton(this);
     button_->SetName("F2Button");
     button_->SetFlat(true);
     button_->SetGlyphIndex(glyphIndex_);
-    button_->OnClick = TNotifyEvent(this, &TTgBtnDBEdit::ButtonClick);
+    button_->OnClick = rtl::TNotifyEvent(this, &TTgBtnDBEdit::ButtonClick);
     PlaceButton();
 }
 
-void TTgBtnDBEdit::Notification(TComponent* component, TOperation operation) {
+void TTgBtnDBEdit::Notification(rtl::TComponent* component, rtl::TOperation operation) {
     TTgDBEdit::Notification(component, operation);
-    if (operation == TOperation::opRemove && component == button_) button_ = nullptr;
+    if (operation == rtl::TOperation::opRemove && component == button_) button_ = nullptr;
 }
 
 void TTgBtnDBEdit::SetButtonSpacing(int v) {
@@ -304,7 +304,7 @@ void TTgBtnDBEdit::PlaceButton() {
     button_->SetBounds(Left() + Width() + buttonSpacing_, Top(), Height(), Height());
 }
 
-void TTgBtnDBEdit::ButtonClick(TObject*) {
+void TTgBtnDBEdit::ButtonClick(rtl::TObject*) {
     if (OnDialog) {
         OnDialog(this);
         return;

@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <string>
 
-#include "GSpdBtn.h"
+#include "module/controls/GSpdBtn.h"
 #include "platform/data/DB.h"
 #include "platform/ui/Mask.h"
 #include "platform/ui/StdCtrls.h"
 
 enum class TLabelPosition { lpAbove, lpBelow, lpLeft, lpRight };
-const ui::EnumInfo& LabelPositionEnum();
+const rtl::EnumInfo& LabelPositionEnum();
 
 // The class library's data-aware edit: it shows the field DataField of its data source's current
 // record and writes what is typed (or set in code) back into that field when the edit is left.
@@ -19,9 +19,9 @@ const ui::EnumInfo& LabelPositionEnum();
 // cannot modify the field takes no typing. Without a data source it is a plain mask edit.
 class TDBEdit : public ui::TCustomMaskEdit {
 public:
-    explicit TDBEdit(ui::TComponent* owner);
-    static const ui::ClassInfo& StaticClassInfo();
-    const ui::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    explicit TDBEdit(rtl::TComponent* owner);
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
     data::TDataSource* DataSource() const noexcept { return dataSource_; }
     void SetDataSource(data::TDataSource* v);
@@ -47,7 +47,7 @@ public:
 protected:
     bool EditCanModify() override;
     void Destroy() override;
-    void Notification(ui::TComponent* component, ui::TOperation operation) override;
+    void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
 
 private:
     bool Bound() const noexcept { return dataSource_ && !dataField_.empty(); }
@@ -66,7 +66,7 @@ private:
 template <typename Edit>
 class TTgLabeledEdit : public Edit {
 public:
-    explicit TTgLabeledEdit(ui::TComponent* owner);
+    explicit TTgLabeledEdit(rtl::TComponent* owner);
 
     ui::TLabel* EditLabel() const noexcept { return label_; }
     // The label's text; empty when the label is gone.
@@ -87,7 +87,7 @@ public:
 protected:
     void VisibleChanged() override;
     void Loaded() override;
-    void Notification(ui::TComponent* component, ui::TOperation operation) override;
+    void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
 
 private:
     ui::TLabel* label_ = nullptr;
@@ -100,16 +100,16 @@ extern template class TTgLabeledEdit<TDBEdit>;
 
 class TTgEdit : public TTgLabeledEdit<ui::TEdit> {
 public:
-    explicit TTgEdit(ui::TComponent* owner) : TTgLabeledEdit<ui::TEdit>(owner) {}
-    static const ui::ClassInfo& StaticClassInfo();
-    const ui::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    explicit TTgEdit(rtl::TComponent* owner) : TTgLabeledEdit<ui::TEdit>(owner) {}
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 };
 
 class TTgDBEdit : public TTgLabeledEdit<TDBEdit> {
 public:
-    explicit TTgDBEdit(ui::TComponent* owner) : TTgLabeledEdit<TDBEdit>(owner) {}
-    static const ui::ClassInfo& StaticClassInfo();
-    const ui::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    explicit TTgDBEdit(rtl::TComponent* owner) : TTgLabeledEdit<TDBEdit>(owner) {}
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 };
 
 // A labelled data-aware edit with its own lookup button ("F2Button") to its right. The button
@@ -117,9 +117,9 @@ public:
 // else asks the form for the lookup window (WM_OPENLOOKUP), as the F2 key does.
 class TTgBtnDBEdit : public TTgDBEdit {
 public:
-    explicit TTgBtnDBEdit(ui::TComponent* owner);
-    static const ui::ClassInfo& StaticClassInfo();
-    const ui::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    explicit TTgBtnDBEdit(rtl::TComponent* owner);
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
     TGSpeedButton* Button() const noexcept { return button_; }
     int ButtonSpacing() const noexcept { return buttonSpacing_; }
@@ -131,17 +131,17 @@ public:
     // Square, as high as the edit, ButtonSpacing pixels to its right.
     void PlaceButton();
     // What a click on the button does.
-    void ButtonClick(ui::TObject* sender);
+    void ButtonClick(rtl::TObject* sender);
 
     void SetBounds(int left, int top, int width, int height) override;
     void SetParent(ui::TWinControl* parent) override;
     void SetEnabled(bool v) override;
 
-    ui::TNotifyEvent OnDialog;
+    rtl::TNotifyEvent OnDialog;
 
 protected:
     void VisibleChanged() override;
-    void Notification(ui::TComponent* component, ui::TOperation operation) override;
+    void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
 
 private:
     TGSpeedButton* button_ = nullptr;

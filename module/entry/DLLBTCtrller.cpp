@@ -1,12 +1,12 @@
-#include "DLLBTCtrller.h"
+#include "module/entry/DLLBTCtrller.h"
 
 #include <dlfcn.h>
 
 #include <climits>
 #include <cstdlib>
 
-#include "DLLFunc.h"
-#include "forms/base/BaseGene.h"
+#include "module/entry/DLLFunc.h"
+#include "module/forms/base/BaseGene.h"
 #include "platform/rtl/CodePages.h"
 
 namespace {
@@ -72,9 +72,9 @@ int32_t TDLLBTCtrller::CreateForm(const rtl::Variant& params) {
 }
 
 void TDLLBTCtrller::InstallHooks() {
-    const ui::TNotifyEvent show(this, &TDLLBTCtrller::DoFormShow);
-    const ui::TNotifyEvent hide(this, &TDLLBTCtrller::DoFormHide);
-    const ui::TNotifyEvent destroy(this, &TDLLBTCtrller::DoFormDestroy);
+    const rtl::TNotifyEvent show(this, &TDLLBTCtrller::DoFormShow);
+    const rtl::TNotifyEvent hide(this, &TDLLBTCtrller::DoFormHide);
+    const rtl::TNotifyEvent destroy(this, &TDLLBTCtrller::DoFormDestroy);
     // A second start-up finds our own hooks in place: saving them would make them call
     // themselves, so the form's handlers saved the first time stay.
     if (!(Form->OnShow == show)) {
@@ -136,17 +136,17 @@ int32_t TDLLBTCtrller::GetFormInfo(rtl::Variant& info) {
 
 TWordBool TDLLBTCtrller::FormFreed() { return Form ? kFalse : kTrue; }
 
-void TDLLBTCtrller::DoFormShow(ui::TObject* sender) {
+void TDLLBTCtrller::DoFormShow(rtl::TObject* sender) {
     savedShow_(sender);
     TDLLBaseController::DoFormShow(sender);
 }
 
-void TDLLBTCtrller::DoFormHide(ui::TObject* sender) {
+void TDLLBTCtrller::DoFormHide(rtl::TObject* sender) {
     savedHide_(sender);
     TDLLBaseController::DoFormHide(sender);
 }
 
-void TDLLBTCtrller::DoFormDestroy(ui::TObject* sender) {
+void TDLLBTCtrller::DoFormDestroy(rtl::TObject* sender) {
     if (Form) {
         ResultCode = Form->ResultCode;
         ResultValue = ToOleVariant(Form->ResultValue);

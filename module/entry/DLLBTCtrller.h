@@ -2,7 +2,7 @@
 // and answers the launcher's operations.
 #pragma once
 
-#include "DLLBaseCtrller.h"
+#include "module/entry/DLLBaseCtrller.h"
 
 class TfrmBaseGene;
 
@@ -22,16 +22,16 @@ public:
     void FreeForm() override;
     int32_t GetFormInfo(rtl::Variant& info) override;
     TWordBool FormFreed() override;
-    void DoFormShow(ui::TObject* sender) override;
-    void DoFormHide(ui::TObject* sender) override;
-    void DoFormDestroy(ui::TObject* sender) override;
+    void DoFormShow(rtl::TObject* sender) override;
+    void DoFormHide(rtl::TObject* sender) override;
+    void DoFormDestroy(rtl::TObject* sender) override;
 
 private:
     void InstallHooks();
     int32_t HandOver(const rtl::Variant& update);
 
     TfrmBaseGene* Form = nullptr;
-    ui::TNotifyEvent savedShow_;
-    ui::TNotifyEvent savedHide_;
-    ui::TNotifyEvent savedDestroy_;
+    rtl::TNotifyEvent savedShow_;
+    rtl::TNotifyEvent savedHide_;
+    rtl::TNotifyEvent savedDestroy_;
 };

@@ -1,4 +1,4 @@
-#include "DLLBaseCtrller.h"
+#include "module/entry/DLLBaseCtrller.h"
 
 namespace {
 [[noreturn]] void Abstract() { throw EAbstractError("Abstract Error"); }
@@ -16,10 +16,10 @@ void TDLLBaseController::FreeForm() { Abstract(); }
 int32_t TDLLBaseController::GetFormInfo(rtl::Variant&) { Abstract(); }
 TWordBool TDLLBaseController::FormFreed() { Abstract(); }
 
-void TDLLBaseController::DoFormCreate(ui::TObject*) { DoEvent(kEventFormCreate); }
-void TDLLBaseController::DoFormShow(ui::TObject*) { DoEvent(kEventFormShow); }
-void TDLLBaseController::DoFormHide(ui::TObject*) { DoEvent(kEventFormHide); }
-void TDLLBaseController::DoFormDestroy(ui::TObject*) { DoEvent(kEventFormDestroy); }
+void TDLLBaseController::DoFormCreate(rtl::TObject*) { DoEvent(kEventFormCreate); }
+void TDLLBaseController::DoFormShow(rtl::TObject*) { DoEvent(kEventFormShow); }
+void TDLLBaseController::DoFormHide(rtl::TObject*) { DoEvent(kEventFormHide); }
+void TDLLBaseController::DoFormDestroy(rtl::TObject*) { DoEvent(kEventFormDestroy); }
 void TDLLBaseController::DoFormNotify() { DoEvent(kEventFormNotify); }
 
 void TDLLBaseController::DoEvent(int32_t code) {

@@ -29,7 +29,7 @@
 #include <string>
 
 #include "platform/rtl/Variants.h"
-#include "platform/ui/TypInfo.h"
+#include "platform/rtl/TypInfo.h"
 
 inline constexpr int32_t kEventFormCreate = 0x100;
 inline constexpr int32_t kEventFormShow = 0x110;
@@ -40,11 +40,11 @@ inline constexpr int32_t kEventFormNotify = 0x140;
 using TWordBool = int16_t;  // -1 true, 0 false
 
 class TDLLBaseController;
-using TDLLEvent = ui::TEvent<int32_t, TDLLBaseController*>;
+using TDLLEvent = rtl::TEvent<int32_t, TDLLBaseController*>;
 
 // Derives from the root object class: its destructor is the root's virtual destructor, and the
 // controller is the sender of the events it passes on.
-class TDLLBaseController : public ui::TObject {
+class TDLLBaseController : public rtl::TObject {
 public:
     TDLLBaseController() = default;
     TDLLBaseController(const TDLLBaseController&) = delete;
@@ -68,10 +68,10 @@ public:
     virtual void FreeForm();                                                               // 9
     virtual int32_t GetFormInfo(rtl::Variant& info);                                       // 10
     virtual TWordBool FormFreed();                                                         // 11
-    virtual void DoFormCreate(ui::TObject* sender);                                        // 12
-    virtual void DoFormShow(ui::TObject* sender);                                          // 13
-    virtual void DoFormHide(ui::TObject* sender);                                          // 14
-    virtual void DoFormDestroy(ui::TObject* sender);                                       // 15
+    virtual void DoFormCreate(rtl::TObject* sender);                                        // 12
+    virtual void DoFormShow(rtl::TObject* sender);                                          // 13
+    virtual void DoFormHide(rtl::TObject* sender);                                          // 14
+    virtual void DoFormDestroy(rtl::TObject* sender);                                       // 15
     virtual void DoFormNotify();                                                           // 16
     virtual void DoEvent(int32_t code);                                                    // 17
     virtual void Reserved();                                                               // 18

@@ -1,4 +1,4 @@
-#include "DLLFunc.h"
+#include "module/entry/DLLFunc.h"
 
 TDLLControllerClass DLLControllerClass = nullptr;
 TfrmBaseBatchClass frmBaseBatchClass = nullptr;

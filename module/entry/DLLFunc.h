@@ -1,9 +1,9 @@
 // The module's export and its two registration variables (class references).
 #pragma once
 
-#include "DLLBaseCtrller.h"
+#include "module/entry/DLLBaseCtrller.h"
 
-namespace ui {
+namespace rtl {
 class TComponent;
 }
 class TfrmBaseGene;
@@ -11,7 +11,7 @@ class TfrmBaseGene;
 // Makes a controller of the registered class.
 using TDLLControllerClass = TDLLBaseController* (*)();
 // Makes (and completes) a form of the registered class with the given owner.
-using TfrmBaseBatchClass = TfrmBaseGene* (*)(ui::TComponent* owner);
+using TfrmBaseBatchClass = TfrmBaseGene* (*)(rtl::TComponent* owner);
 
 extern TDLLControllerClass DLLControllerClass;
 extern TfrmBaseBatchClass frmBaseBatchClass;

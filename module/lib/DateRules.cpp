@@ -1,4 +1,4 @@
-#include "lib/DateRules.h"
+#include "module/lib/DateRules.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "lib/LibStrs.h"
+#include "module/lib/LibStrs.h"
 #include "platform/rtl/SysUtils.h"
 
 using rtl::TDateTime;

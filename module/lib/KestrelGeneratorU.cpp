@@ -1,8 +1,8 @@
-#include "KestrelGeneratorU.h"
+#include "module/lib/KestrelGeneratorU.h"
 
 #include <cstdint>
 
-#include "LibStrs.h"
+#include "module/lib/LibStrs.h"
 #include "platform/os/Clock.h"
 #include "platform/os/Registry.h"
 #include "platform/rtl/Variants.h"

@@ -66,12 +66,12 @@ bool WriteLogLine(const std::string& baseFolder, const std::string& fileName, st
 // name, no object, or a property of another kind: the getters answer empty (0, an unassigned
 // handler) and the setters do nothing.
 
-#include "platform/ui/TypInfo.h"
+#include "platform/rtl/TypInfo.h"
 
-ui::TMethod GetMethodPropByName(const ui::TObject* obj, std::string_view name);
-std::string GetStrPropByName(const ui::TObject* component, std::string_view name);
-int64_t GetOrdPropByName(const ui::TObject* control, std::string_view name);
-void SetStrPropByName(ui::TObject* component, std::string_view name, const std::string& value);
-void SetOrdPropByName(ui::TObject* obj, std::string_view name, int64_t value);
-void SetMethodPropByName(ui::TObject* obj, std::string_view name, const ui::TMethod& handler);
-bool HasProperty(const ui::TObject* component, std::string_view name);
+rtl::TMethod GetMethodPropByName(const rtl::TObject* obj, std::string_view name);
+std::string GetStrPropByName(const rtl::TObject* component, std::string_view name);
+int64_t GetOrdPropByName(const rtl::TObject* control, std::string_view name);
+void SetStrPropByName(rtl::TObject* component, std::string_view name, const std::string& value);
+void SetOrdPropByName(rtl::TObject* obj, std::string_view name, int64_t value);
+void SetMethodPropByName(rtl::TObject* obj, std::string_view name, const rtl::TMethod& handler);
+bool HasProperty(const rtl::TObject* component, std::string_view name);

@@ -1,12 +1,13 @@
-#include "StewardINI.h"
+#include "module/lib/StewardINI.h"
 
 #include <memory>
 
-#include "KestrelGeneratorU.h"
+#include "module/lib/KestrelGeneratorU.h"
 #include "platform/os/Environment.h"
 #include "platform/os/Files.h"
 #include "platform/os/IniFiles.h"
 #include "platform/os/Registry.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/SysUtils.h"
 
 uint8_t CaptionConvertTypeOf(const std::string& uiCodePage, const std::string& sysCodePage) {
@@ -38,7 +39,7 @@ std::unique_ptr<os::TIniFile> Locate(TStewardIniFields& f, bool client, std::str
     f.ProfileUser = "Default";
     f.UICodePage = "936";
     f.DBCodePage = "936";
-    f.SysCodePage = rtl::IntToStr(os::GetACP());
+    f.SysCodePage = rtl::IntToStr(rtl::GetACP());
     if (f.SysCodePage != "936" && f.SysCodePage != "950") f.SysCodePage = "437";
     f.UICodePage = f.SysCodePage;
     f.SupportCallBack = false;

@@ -1,9 +1,9 @@
-#include "lib/XmlWebServiceU.h"
+#include "module/lib/XmlWebServiceU.h"
 
 #include <map>
 #include <mutex>
 
-#include "lib/LibStrs.h"
+#include "module/lib/LibStrs.h"
 #include "platform/os/Clock.h"
 #include "platform/os/DynLibs.h"
 #include "platform/os/Environment.h"

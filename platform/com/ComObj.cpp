@@ -1,4 +1,4 @@
-#include "ComObj.h"
+#include "platform/com/ComObj.h"
 
 #include <mutex>
 #include <utility>

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "../rtl/Variants.h"
+#include "platform/rtl/Variants.h"
 
 namespace com {
 

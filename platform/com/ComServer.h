@@ -12,7 +12,7 @@
 #include <span>
 #include <string_view>
 
-#include "ComObj.h"
+#include "platform/com/ComObj.h"
 
 // The export must stay visible in a library built with hidden visibility.
 #define KPA_COM_EXPORT __attribute__((visibility("default")))

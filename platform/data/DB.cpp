@@ -1,25 +1,25 @@
-#include "DB.h"
+#include "platform/data/DB.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "DBFilter.h"
+#include "platform/data/DBFilter.h"
 
 namespace data {
 
 using rtl::Format;
 using rtl::Variant;
 
-void DatabaseError(const std::string& message, const ui::TComponent* component) {
+void DatabaseError(const std::string& message, const rtl::TComponent* component) {
     if (component && !component->Name().empty()) throw EDatabaseError(component->Name() + ": " + message);
     throw EDatabaseError(message);
 }
 
 // ---- Enumerations ------------------------------------------------------------------------------
 
-const ui::EnumInfo& FieldTypeEnum() {
-    static const ui::EnumInfo info{
+const rtl::EnumInfo& FieldTypeEnum() {
+    static const rtl::EnumInfo info{
         "TFieldType",
         {"ftUnknown", "ftString", "ftSmallint", "ftInteger", "ftWord", "ftBoolean", "ftFloat", "ftCurrency", "ftBCD",
          "ftDate", "ftTime", "ftDateTime", "ftBytes", "ftVarBytes", "ftAutoInc", "ftBlob", "ftMemo", "ftGraphic",
@@ -29,23 +29,23 @@ const ui::EnumInfo& FieldTypeEnum() {
     return info;
 }
 
-const ui::EnumInfo& FieldAttributeEnum() {
-    static const ui::EnumInfo info{"TFieldAttribute", {"faHiddenCol", "faReadonly", "faRequired", "faLink", "faUnNamed", "faFixed"}};
+const rtl::EnumInfo& FieldAttributeEnum() {
+    static const rtl::EnumInfo info{"TFieldAttribute", {"faHiddenCol", "faReadonly", "faRequired", "faLink", "faUnNamed", "faFixed"}};
     return info;
 }
 
-const ui::EnumInfo& DataSetStateEnum() {
-    static const ui::EnumInfo info{"TDataSetState", {"dsInactive", "dsBrowse", "dsEdit", "dsInsert"}};
+const rtl::EnumInfo& DataSetStateEnum() {
+    static const rtl::EnumInfo info{"TDataSetState", {"dsInactive", "dsBrowse", "dsEdit", "dsInsert"}};
     return info;
 }
 
-const ui::EnumInfo& FilterOptionEnum() {
-    static const ui::EnumInfo info{"TFilterOption", {"foCaseInsensitive", "foNoPartialCompare"}};
+const rtl::EnumInfo& FilterOptionEnum() {
+    static const rtl::EnumInfo info{"TFilterOption", {"foCaseInsensitive", "foNoPartialCompare"}};
     return info;
 }
 
-const ui::EnumInfo& IndexOptionEnum() {
-    static const ui::EnumInfo info{
+const rtl::EnumInfo& IndexOptionEnum() {
+    static const rtl::EnumInfo info{
         "TIndexOption", {"ixPrimary", "ixUnique", "ixDescending", "ixCaseInsensitive", "ixExpression", "ixNonMaintained"}};
     return info;
 }
@@ -224,8 +224,8 @@ void TFieldDef::SetRequired(bool v) {
                     : static_cast<TFieldAttributes>(attributes_ & ~(1u << faRequired));
 }
 
-const ui::ClassInfo& TFieldDef::StaticClassInfo() {
-    static const ui::ClassInfo info = ui::ClassBuilder<TFieldDef>("TFieldDef", &ui::TObject::StaticClassInfo())
+const rtl::ClassInfo& TFieldDef::StaticClassInfo() {
+    static const rtl::ClassInfo info = rtl::ClassBuilder<TFieldDef>("TFieldDef", &rtl::TObject::StaticClassInfo())
                                           .Set("Attributes", FieldAttributeEnum(), &TFieldDef::Attributes, &TFieldDef::SetAttributes)
                                           .Enum("DataType", FieldTypeEnum(), &TFieldDef::DataType, &TFieldDef::SetDataType, 0)
                                           .Str("Name", &TFieldDef::Name, &TFieldDef::SetName)
@@ -234,8 +234,8 @@ const ui::ClassInfo& TFieldDef::StaticClassInfo() {
     return info;
 }
 
-const ui::ClassInfo& TFieldDefs::StaticClassInfo() {
-    static const ui::ClassInfo info = ui::ClassBuilder<TFieldDefs>("TFieldDefs", &ui::TObject::StaticClassInfo()).Build();
+const rtl::ClassInfo& TFieldDefs::StaticClassInfo() {
+    static const rtl::ClassInfo info = rtl::ClassBuilder<TFieldDefs>("TFieldDefs", &rtl::TObject::StaticClassInfo()).Build();
     return info;
 }
 
@@ -266,8 +266,8 @@ TFieldDef* TFieldDefs::Find(std::string_view name) const {
 TIndexDef::TIndexDef(std::string name, std::string fields, TIndexOptions options)
     : name_(std::move(name)), fields_(std::move(fields)), options_(options) {}
 
-const ui::ClassInfo& TIndexDef::StaticClassInfo() {
-    static const ui::ClassInfo info = ui::ClassBuilder<TIndexDef>("TIndexDef", &ui::TObject::StaticClassInfo())
+const rtl::ClassInfo& TIndexDef::StaticClassInfo() {
+    static const rtl::ClassInfo info = rtl::ClassBuilder<TIndexDef>("TIndexDef", &rtl::TObject::StaticClassInfo())
                                           .Str("Name", &TIndexDef::Name, &TIndexDef::SetName)
                                           .Str("Fields", &TIndexDef::Fields, &TIndexDef::SetFields)
                                           .Set("Options", IndexOptionEnum(), &TIndexDef::Options, &TIndexDef::SetOptions)
@@ -275,8 +275,8 @@ const ui::ClassInfo& TIndexDef::StaticClassInfo() {
     return info;
 }
 
-const ui::ClassInfo& TIndexDefs::StaticClassInfo() {
-    static const ui::ClassInfo info = ui::ClassBuilder<TIndexDefs>("TIndexDefs", &ui::TObject::StaticClassInfo()).Build();
+const rtl::ClassInfo& TIndexDefs::StaticClassInfo() {
+    static const rtl::ClassInfo info = rtl::ClassBuilder<TIndexDefs>("TIndexDefs", &rtl::TObject::StaticClassInfo()).Build();
     return info;
 }
 
@@ -309,8 +309,8 @@ TIndexDef* TIndexDefs::Find(std::string_view name) const {
 TField::TField(TDataSet* dataSet, std::string name, TFieldType type, int size)
     : dataSet_(dataSet), name_(std::move(name)), type_(type), size_(size) {}
 
-const ui::ClassInfo& TField::StaticClassInfo() {
-    static const ui::ClassInfo info = ui::ClassBuilder<TField>("TField", &ui::TObject::StaticClassInfo())
+const rtl::ClassInfo& TField::StaticClassInfo() {
+    static const rtl::ClassInfo info = rtl::ClassBuilder<TField>("TField", &rtl::TObject::StaticClassInfo())
                                           .Str("DisplayLabel", &TField::DisplayLabel, &TField::SetDisplayLabel)
                                           .Str("FieldName", &TField::FieldName, nullptr)
                                           .Bool("ReadOnly", &TField::ReadOnly, &TField::SetReadOnly, false)
@@ -484,13 +484,13 @@ std::vector<std::string> SplitNames(std::string_view names) {
 }
 }  // namespace
 
-TDataSet::TDataSet(ui::TComponent* owner)
-    : ui::TComponent(owner), fieldDefs_(std::make_unique<TFieldDefs>()), indexDefs_(std::make_unique<TIndexDefs>()) {}
+TDataSet::TDataSet(rtl::TComponent* owner)
+    : rtl::TComponent(owner), fieldDefs_(std::make_unique<TFieldDefs>()), indexDefs_(std::make_unique<TIndexDefs>()) {}
 
 TDataSet::~TDataSet() = default;
 
-const ui::ClassInfo& TDataSet::StaticClassInfo() {
-    static const ui::ClassInfo info = ui::ClassBuilder<TDataSet>("TDataSet", &ui::TComponent::StaticClassInfo())
+const rtl::ClassInfo& TDataSet::StaticClassInfo() {
+    static const rtl::ClassInfo info = rtl::ClassBuilder<TDataSet>("TDataSet", &rtl::TComponent::StaticClassInfo())
                                           .Bool("Active", &TDataSet::Active, &TDataSet::SetActive, false)
                                           .Object<TFieldDefs>("FieldDefs", &TDataSet::FieldDefs, nullptr)
                                           .Str("Filter", &TDataSet::Filter, &TDataSet::SetFilter)
@@ -521,11 +521,11 @@ const ui::ClassInfo& TDataSet::StaticClassInfo() {
 void TDataSet::Destroy() {
     state_ = TDataSetState::dsInactive;
     ClearData();
-    ui::TComponent::Destroy();
+    rtl::TComponent::Destroy();
 }
 
 void TDataSet::Loaded() {
-    ui::TComponent::Loaded();
+    rtl::TComponent::Loaded();
     if (streamedActive_) {
         streamedActive_ = false;
         SetActive(true);
@@ -1221,10 +1221,10 @@ TUpdateStatus TDataSet::CurrentUpdateStatus() const {
 
 // ---- Data source -------------------------------------------------------------------------------
 
-TDataSource::TDataSource(ui::TComponent* owner) : ui::TComponent(owner) {}
+TDataSource::TDataSource(rtl::TComponent* owner) : rtl::TComponent(owner) {}
 
-const ui::ClassInfo& TDataSource::StaticClassInfo() {
-    static const ui::ClassInfo info = ui::ClassBuilder<TDataSource>("TDataSource", &ui::TComponent::StaticClassInfo())
+const rtl::ClassInfo& TDataSource::StaticClassInfo() {
+    static const rtl::ClassInfo info = rtl::ClassBuilder<TDataSource>("TDataSource", &rtl::TComponent::StaticClassInfo())
                                           .Bool("AutoEdit", &TDataSource::AutoEdit, &TDataSource::SetAutoEdit, true)
                                           .Object<TDataSet>("DataSet", &TDataSource::DataSet, &TDataSource::SetDataSet)
                                           .Bool("Enabled", &TDataSource::Enabled, &TDataSource::SetEnabled, true)
@@ -1244,18 +1244,18 @@ TDataSetState TDataSource::State() const {
 
 void TDataSource::Destroy() {
     SetDataSet(nullptr);
-    ui::TComponent::Destroy();
+    rtl::TComponent::Destroy();
 }
 
-void TDataSource::Notification(ui::TComponent* component, ui::TOperation operation) {
-    ui::TComponent::Notification(component, operation);
-    if (operation == ui::TOperation::opRemove && component == dataSet_) dataSet_ = nullptr;
+void TDataSource::Notification(rtl::TComponent* component, rtl::TOperation operation) {
+    rtl::TComponent::Notification(component, operation);
+    if (operation == rtl::TOperation::opRemove && component == dataSet_) dataSet_ = nullptr;
 }
 
 // ---- Connections -------------------------------------------------------------------------------
 
-const ui::ClassInfo& TCustomConnection::StaticClassInfo() {
-    static const ui::ClassInfo info = ui::ClassBuilder<TCustomConnection>("TCustomConnection", &ui::TComponent::StaticClassInfo())
+const rtl::ClassInfo& TCustomConnection::StaticClassInfo() {
+    static const rtl::ClassInfo info = rtl::ClassBuilder<TCustomConnection>("TCustomConnection", &rtl::TComponent::StaticClassInfo())
                                           .Bool("Connected", &TCustomConnection::Connected, &TCustomConnection::SetConnected, false)
                                           .Event("AfterConnect", &TCustomConnection::AfterConnect)
                                           .Event("AfterDisconnect", &TCustomConnection::AfterDisconnect)
@@ -1283,7 +1283,7 @@ void TCustomConnection::SetConnected(bool v) {
 }
 
 void TCustomConnection::Loaded() {
-    ui::TComponent::Loaded();
+    rtl::TComponent::Loaded();
     if (streamedConnected_) {
         streamedConnected_ = false;
         SetConnected(true);

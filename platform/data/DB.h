@@ -12,7 +12,7 @@
 
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Variants.h"
-#include "platform/ui/Classes.h"
+#include "platform/rtl/Classes.h"
 
 namespace data {
 
@@ -24,7 +24,7 @@ public:
 
 // Raises EDatabaseError; the message is prefixed with "Name: " when the component has a name,
 // as the class library reports dataset errors.
-[[noreturn]] void DatabaseError(const std::string& message, const ui::TComponent* component = nullptr);
+[[noreturn]] void DatabaseError(const std::string& message, const rtl::TComponent* component = nullptr);
 
 // The class library's field types, in its order. The value kinds stored: text (ftString,
 // ftFixedChar, ftWideString, ftMemo, ftFmtMemo), integer (ftSmallint, ftInteger, ftWord,
@@ -37,26 +37,26 @@ enum class TFieldType {
     ftLargeint, ftADT, ftArray, ftReference, ftDataSet, ftOraBlob, ftOraClob, ftVariant,
     ftInterface, ftIDispatch, ftGuid
 };
-const ui::EnumInfo& FieldTypeEnum();
+const rtl::EnumInfo& FieldTypeEnum();
 
 // Sets are bit masks: bit n is value n.
 enum TFieldAttribute { faHiddenCol, faReadonly, faRequired, faLink, faUnNamed, faFixed };
 using TFieldAttributes = uint8_t;
-const ui::EnumInfo& FieldAttributeEnum();
+const rtl::EnumInfo& FieldAttributeEnum();
 
 enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
-const ui::EnumInfo& DataSetStateEnum();
+const rtl::EnumInfo& DataSetStateEnum();
 
 enum TLocateOption { loCaseInsensitive, loPartialKey };
 using TLocateOptions = uint8_t;
 
 enum TFilterOption { foCaseInsensitive, foNoPartialCompare };
 using TFilterOptions = uint8_t;
-const ui::EnumInfo& FilterOptionEnum();
+const rtl::EnumInfo& FilterOptionEnum();
 
 enum TIndexOption { ixPrimary, ixUnique, ixDescending, ixCaseInsensitive, ixExpression, ixNonMaintained };
 using TIndexOptions = uint8_t;
-const ui::EnumInfo& IndexOptionEnum();
+const rtl::EnumInfo& IndexOptionEnum();
 
 enum class TUpdateStatus { usUnmodified, usModified, usInserted, usDeleted };
 // The ordinals travel in the delta of ApplyUpdates (docs/data.md).
@@ -67,11 +67,11 @@ class TField;
 
 // ---- Definitions -------------------------------------------------------------------------------
 
-class TFieldDef : public ui::TObject {
+class TFieldDef : public rtl::TObject {
 public:
     TFieldDef(std::string name, TFieldType type, int size, bool required);
-    static const ui::ClassInfo& StaticClassInfo();
-    const ui::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
     const std::string& Name() const noexcept { return name_; }
     void SetName(const std::string& v) { name_ = v; }
@@ -92,10 +92,10 @@ private:
     TFieldAttributes attributes_ = 0;
 };
 
-class TFieldDefs : public ui::TObject {
+class TFieldDefs : public rtl::TObject {
 public:
-    static const ui::ClassInfo& StaticClassInfo();
-    const ui::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
     // Raises EDatabaseError "Duplicate field name 'X'" for a name already defined (any case).
     TFieldDef* Add(const std::string& name, TFieldType type, int size = 0, bool required = false);
@@ -109,11 +109,11 @@ private:
     std::vector<std::unique_ptr<TFieldDef>> items_;
 };
 
-class TIndexDef : public ui::TObject {
+class TIndexDef : public rtl::TObject {
 public:
     TIndexDef(std::string name, std::string fields, TIndexOptions options);
-    static const ui::ClassInfo& StaticClassInfo();
-    const ui::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
     const std::string& Name() const noexcept { return name_; }
     void SetName(const std::string& v) { name_ = v; }
@@ -129,10 +129,10 @@ private:
     TIndexOptions options_;
 };
 
-class TIndexDefs : public ui::TObject {
+class TIndexDefs : public rtl::TObject {
 public:
-    static const ui::ClassInfo& StaticClassInfo();
-    const ui::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
     // Raises EDatabaseError "Duplicate index name 'X'".
     TIndexDef* Add(const std::string& name, const std::string& fields, TIndexOptions options = 0);
@@ -148,10 +148,10 @@ private:
 
 // ---- Fields ------------------------------------------------------------------------------------
 
-using TFieldNotifyEvent = ui::TEvent<TField*>;
+using TFieldNotifyEvent = rtl::TEvent<TField*>;
 // (field, text to fill, display text wanted)
-using TFieldGetTextEvent = ui::TEvent<TField*, std::string&, bool>;
-using TFieldSetTextEvent = ui::TEvent<TField*, const std::string&>;
+using TFieldGetTextEvent = rtl::TEvent<TField*, std::string&, bool>;
+using TFieldSetTextEvent = rtl::TEvent<TField*, const std::string&>;
 
 // A field of a dataset. The dataset owns its fields for its whole life: a field keeps its
 // handlers and display label across Close and Open as long as the name stays in the structure,
@@ -160,11 +160,11 @@ using TFieldSetTextEvent = ui::TEvent<TField*, const std::string&>;
 // Reading a field without a current record gives null (AsString ""); writing needs the dataset
 // in edit or insert mode. The typed accessors convert as the class library's field classes do
 // and raise "Cannot access field 'X' as type T" where those classes have no conversion.
-class TField : public ui::TObject {
+class TField : public rtl::TObject {
 public:
     TField(TDataSet* dataSet, std::string name, TFieldType type, int size);
-    static const ui::ClassInfo& StaticClassInfo();
-    const ui::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
     TDataSet* DataSet() const noexcept { return dataSet_; }
     const std::string& FieldName() const noexcept { return name_; }
@@ -243,8 +243,8 @@ bool TryStrToDateTime(std::string_view s, rtl::TDateTime& out);
 
 // ---- Datasets ----------------------------------------------------------------------------------
 
-using TDataSetNotifyEvent = ui::TEvent<TDataSet*>;
-using TFilterRecordEvent = ui::TEvent<TDataSet*, bool&>;
+using TDataSetNotifyEvent = rtl::TEvent<TDataSet*>;
+using TFilterRecordEvent = rtl::TEvent<TDataSet*, bool&>;
 
 namespace detail {
 class FilterExpression;
@@ -254,12 +254,12 @@ class FilterExpression;
 // record with Bof set; Next on the last record sets Eof and stays there; navigation first posts
 // a modified edit (or cancels an unmodified one). Records are kept in the order they were
 // added (Insert puts a record before the current one) unless an index orders them.
-class TDataSet : public ui::TComponent {
+class TDataSet : public rtl::TComponent {
 public:
-    explicit TDataSet(ui::TComponent* owner);
+    explicit TDataSet(rtl::TComponent* owner);
     ~TDataSet() override;
-    static const ui::ClassInfo& StaticClassInfo();
-    const ui::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
     // ---- Opening
     bool Active() const noexcept { return state_ != TDataSetState::dsInactive; }
@@ -429,11 +429,11 @@ private:
 
 // ---- Data source -------------------------------------------------------------------------------
 
-class TDataSource : public ui::TComponent {
+class TDataSource : public rtl::TComponent {
 public:
-    explicit TDataSource(ui::TComponent* owner);
-    static const ui::ClassInfo& StaticClassInfo();
-    const ui::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    explicit TDataSource(rtl::TComponent* owner);
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
     TDataSet* DataSet() const noexcept { return dataSet_; }
     void SetDataSet(TDataSet* v);
@@ -446,7 +446,7 @@ public:
 
 protected:
     void Destroy() override;
-    void Notification(ui::TComponent* component, ui::TOperation operation) override;
+    void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
 
 private:
     TDataSet* dataSet_ = nullptr;
@@ -458,18 +458,18 @@ private:
 
 // The base of connections: Connected drives DoConnect / DoDisconnect with the four events
 // around them. Setting Connected while the component loads is applied in Loaded.
-class TCustomConnection : public ui::TComponent {
+class TCustomConnection : public rtl::TComponent {
 public:
-    explicit TCustomConnection(ui::TComponent* owner) : ui::TComponent(owner) {}
-    static const ui::ClassInfo& StaticClassInfo();
-    const ui::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    explicit TCustomConnection(rtl::TComponent* owner) : rtl::TComponent(owner) {}
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
     bool Connected() const { return GetConnected(); }
     void SetConnected(bool v);
     void Open() { SetConnected(true); }
     void Close() { SetConnected(false); }
 
-    ui::TNotifyEvent BeforeConnect, AfterConnect, BeforeDisconnect, AfterDisconnect;
+    rtl::TNotifyEvent BeforeConnect, AfterConnect, BeforeDisconnect, AfterDisconnect;
 
 protected:
     virtual bool GetConnected() const = 0;

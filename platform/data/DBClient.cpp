@@ -1,17 +1,17 @@
-#include "DBClient.h"
+#include "platform/data/DBClient.h"
 
 #include <algorithm>
 
-#include "DBFilter.h"
+#include "platform/data/DBFilter.h"
 #include "platform/com/ComObj.h"
 
 namespace data {
 
 using rtl::Variant;
 
-const ui::ClassInfo& TCustomRemoteServer::StaticClassInfo() {
-    static const ui::ClassInfo info =
-        ui::ClassBuilder<TCustomRemoteServer>("TCustomRemoteServer", &TCustomConnection::StaticClassInfo()).Build();
+const rtl::ClassInfo& TCustomRemoteServer::StaticClassInfo() {
+    static const rtl::ClassInfo info =
+        rtl::ClassBuilder<TCustomRemoteServer>("TCustomRemoteServer", &TCustomConnection::StaticClassInfo()).Build();
     return info;
 }
 
@@ -20,11 +20,11 @@ Variant TCustomRemoteServer::GetServer() {
     return AppServer();
 }
 
-TClientDataSet::TClientDataSet(ui::TComponent* owner) : TDataSet(owner) {}
+TClientDataSet::TClientDataSet(rtl::TComponent* owner) : TDataSet(owner) {}
 
-const ui::ClassInfo& TClientDataSet::StaticClassInfo() {
-    static const ui::ClassInfo info =
-        ui::ClassBuilder<TClientDataSet>("TClientDataSet", &TDataSet::StaticClassInfo())
+const rtl::ClassInfo& TClientDataSet::StaticClassInfo() {
+    static const rtl::ClassInfo info =
+        rtl::ClassBuilder<TClientDataSet>("TClientDataSet", &TDataSet::StaticClassInfo())
             .Object<TIndexDefs>("IndexDefs", &TClientDataSet::IndexDefs, nullptr)
             .Str("IndexFieldNames", &TClientDataSet::IndexFieldNames, &TClientDataSet::SetIndexFieldNames)
             .Str("IndexName", &TClientDataSet::IndexName, &TClientDataSet::SetIndexName)
@@ -48,9 +48,9 @@ void TClientDataSet::Destroy() {
     TDataSet::Destroy();
 }
 
-void TClientDataSet::Notification(ui::TComponent* component, ui::TOperation operation) {
+void TClientDataSet::Notification(rtl::TComponent* component, rtl::TOperation operation) {
     TDataSet::Notification(component, operation);
-    if (operation == ui::TOperation::opRemove && component == remoteServer_) remoteServer_ = nullptr;
+    if (operation == rtl::TOperation::opRemove && component == remoteServer_) remoteServer_ = nullptr;
 }
 
 void TClientDataSet::CreateDataSet() {

@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "DB.h"
+#include "platform/data/DB.h"
 
 namespace data {
 
 // A connection that hands out an application server object.
 class TCustomRemoteServer : public TCustomConnection {
 public:
-    explicit TCustomRemoteServer(ui::TComponent* owner) : TCustomConnection(owner) {}
-    static const ui::ClassInfo& StaticClassInfo();
-    const ui::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    explicit TCustomRemoteServer(rtl::TComponent* owner) : TCustomConnection(owner) {}
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
     // The application server object; Empty when not connected.
     virtual rtl::Variant AppServer() const = 0;
@@ -32,9 +32,9 @@ struct TReconcileError {
 
 class TClientDataSet : public TDataSet {
 public:
-    explicit TClientDataSet(ui::TComponent* owner);
-    static const ui::ClassInfo& StaticClassInfo();
-    const ui::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    explicit TClientDataSet(rtl::TComponent* owner);
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
     const std::string& ProviderName() const noexcept { return providerName_; }
     void SetProviderName(const std::string& v);
@@ -62,7 +62,7 @@ public:
 protected:
     void InternalOpen() override;
     void Destroy() override;
-    void Notification(ui::TComponent* component, ui::TOperation operation) override;
+    void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
 
 private:
     rtl::Variant Server();

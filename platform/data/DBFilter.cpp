@@ -1,4 +1,4 @@
-#include "DBFilter.h"
+#include "platform/data/DBFilter.h"
 
 #include <cctype>
 

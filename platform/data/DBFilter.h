@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "DB.h"
+#include "platform/data/DB.h"
 
 namespace data::detail {
 

@@ -1,17 +1,17 @@
-#include "ObjBrkr.h"
+#include "platform/data/ObjBrkr.h"
 
-#include "DB.h"
+#include "platform/data/DB.h"
 
 namespace data {
 
-const ui::ClassInfo& TCustomObjectBroker::StaticClassInfo() {
-    static const ui::ClassInfo info =
-        ui::ClassBuilder<TCustomObjectBroker>("TCustomObjectBroker", &ui::TComponent::StaticClassInfo()).Build();
+const rtl::ClassInfo& TCustomObjectBroker::StaticClassInfo() {
+    static const rtl::ClassInfo info =
+        rtl::ClassBuilder<TCustomObjectBroker>("TCustomObjectBroker", &rtl::TComponent::StaticClassInfo()).Build();
     return info;
 }
 
-const ui::ClassInfo& TServerItem::StaticClassInfo() {
-    static const ui::ClassInfo info = ui::ClassBuilder<TServerItem>("TServerItem", &ui::TObject::StaticClassInfo())
+const rtl::ClassInfo& TServerItem::StaticClassInfo() {
+    static const rtl::ClassInfo info = rtl::ClassBuilder<TServerItem>("TServerItem", &rtl::TObject::StaticClassInfo())
                                           .Str("ComputerName", &TServerItem::ComputerName, &TServerItem::SetComputerName)
                                           .Int("Port", &TServerItem::Port, &TServerItem::SetPort, 211)
                                           .Bool("Enabled", &TServerItem::Enabled, &TServerItem::SetEnabled, true)
@@ -19,8 +19,8 @@ const ui::ClassInfo& TServerItem::StaticClassInfo() {
     return info;
 }
 
-const ui::ClassInfo& TServerCollection::StaticClassInfo() {
-    static const ui::ClassInfo info = ui::ClassBuilder<TServerCollection>("TServerCollection", &ui::TObject::StaticClassInfo()).Build();
+const rtl::ClassInfo& TServerCollection::StaticClassInfo() {
+    static const rtl::ClassInfo info = rtl::ClassBuilder<TServerCollection>("TServerCollection", &rtl::TObject::StaticClassInfo()).Build();
     return info;
 }
 
@@ -54,12 +54,12 @@ TServerItem* TServerCollection::FindServer(std::string_view computerName) const 
     return nullptr;
 }
 
-TSimpleObjectBroker::TSimpleObjectBroker(ui::TComponent* owner)
+TSimpleObjectBroker::TSimpleObjectBroker(rtl::TComponent* owner)
     : TCustomObjectBroker(owner), servers_(std::make_unique<TServerCollection>()), random_(std::random_device{}()) {}
 
-const ui::ClassInfo& TSimpleObjectBroker::StaticClassInfo() {
-    static const ui::ClassInfo info =
-        ui::ClassBuilder<TSimpleObjectBroker>("TSimpleObjectBroker", &TCustomObjectBroker::StaticClassInfo())
+const rtl::ClassInfo& TSimpleObjectBroker::StaticClassInfo() {
+    static const rtl::ClassInfo info =
+        rtl::ClassBuilder<TSimpleObjectBroker>("TSimpleObjectBroker", &TCustomObjectBroker::StaticClassInfo())
             .Bool("LoadBalanced", &TSimpleObjectBroker::LoadBalanced, &TSimpleObjectBroker::SetLoadBalanced, false)
             .Object<TServerCollection>("Servers", &TSimpleObjectBroker::Servers, nullptr)
             .Build();

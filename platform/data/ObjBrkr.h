@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "platform/rtl/SysUtils.h"
-#include "platform/ui/Classes.h"
+#include "platform/rtl/Classes.h"
 
 namespace data {
 
-class TCustomObjectBroker : public ui::TComponent {
+class TCustomObjectBroker : public rtl::TComponent {
 public:
-    explicit TCustomObjectBroker(ui::TComponent* owner) : ui::TComponent(owner) {}
-    static const ui::ClassInfo& StaticClassInfo();
-    const ui::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    explicit TCustomObjectBroker(rtl::TComponent* owner) : rtl::TComponent(owner) {}
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
     // The connection reports whether it reached the computer.
     virtual void SetConnectStatus(const std::string& computerName, bool success) = 0;
@@ -29,10 +29,10 @@ public:
     virtual int GetPortForComputer(const std::string& computerName) = 0;
 };
 
-class TServerItem : public ui::TObject {
+class TServerItem : public rtl::TObject {
 public:
-    static const ui::ClassInfo& StaticClassInfo();
-    const ui::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
     const std::string& ComputerName() const noexcept { return computerName_; }
     void SetComputerName(const std::string& v) { computerName_ = v; }
@@ -51,10 +51,10 @@ private:
     bool hasFailed_ = false;
 };
 
-class TServerCollection : public ui::TObject {
+class TServerCollection : public rtl::TObject {
 public:
-    static const ui::ClassInfo& StaticClassInfo();
-    const ui::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
     TServerItem* Add();
     TServerItem* Add(const std::string& computerName, int port = 211, bool enabled = true);
@@ -71,9 +71,9 @@ private:
 
 class TSimpleObjectBroker : public TCustomObjectBroker {
 public:
-    explicit TSimpleObjectBroker(ui::TComponent* owner);
-    static const ui::ClassInfo& StaticClassInfo();
-    const ui::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    explicit TSimpleObjectBroker(rtl::TComponent* owner);
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
     TServerCollection* Servers() const noexcept { return servers_.get(); }
     // Off: the first available computer in list order. On: any available one, at random.

@@ -1,4 +1,4 @@
-#include "SConnect.h"
+#include "platform/data/SConnect.h"
 
 #include <cctype>
 #include <exception>
@@ -44,11 +44,11 @@ bool IsLocalAddress(std::string_view address) {
     return a == "127.0.0.1" || rtl::SameText(a, "localhost");
 }
 
-TSocketConnection::TSocketConnection(ui::TComponent* owner) : TCustomRemoteServer(owner) {}
+TSocketConnection::TSocketConnection(rtl::TComponent* owner) : TCustomRemoteServer(owner) {}
 
-const ui::ClassInfo& TSocketConnection::StaticClassInfo() {
-    static const ui::ClassInfo info =
-        ui::ClassBuilder<TSocketConnection>("TSocketConnection", &TCustomRemoteServer::StaticClassInfo())
+const rtl::ClassInfo& TSocketConnection::StaticClassInfo() {
+    static const rtl::ClassInfo info =
+        rtl::ClassBuilder<TSocketConnection>("TSocketConnection", &TCustomRemoteServer::StaticClassInfo())
             .Str("Address", &TSocketConnection::Address, &TSocketConnection::SetAddress)
             .Str("Host", &TSocketConnection::Host, &TSocketConnection::SetHost)
             .Object<TCustomObjectBroker>("ObjectBroker", &TSocketConnection::ObjectBroker, &TSocketConnection::SetObjectBroker)
@@ -89,9 +89,9 @@ void TSocketConnection::SetObjectBroker(TCustomObjectBroker* v) {
     if (v) v->FreeNotification(this);
 }
 
-void TSocketConnection::Notification(ui::TComponent* component, ui::TOperation operation) {
+void TSocketConnection::Notification(rtl::TComponent* component, rtl::TOperation operation) {
     TCustomRemoteServer::Notification(component, operation);
-    if (operation == ui::TOperation::opRemove && component == objectBroker_) objectBroker_ = nullptr;
+    if (operation == rtl::TOperation::opRemove && component == objectBroker_) objectBroker_ = nullptr;
 }
 
 void TSocketConnection::Destroy() {

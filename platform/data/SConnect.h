@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "DBClient.h"
-#include "ObjBrkr.h"
+#include "platform/data/DBClient.h"
+#include "platform/data/ObjBrkr.h"
 
 namespace data {
 
@@ -44,9 +44,9 @@ bool IsLocalAddress(std::string_view address);
 
 class TSocketConnection : public TCustomRemoteServer {
 public:
-    explicit TSocketConnection(ui::TComponent* owner);
-    static const ui::ClassInfo& StaticClassInfo();
-    const ui::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    explicit TSocketConnection(rtl::TComponent* owner);
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
     // Address and Host name the same thing two ways: setting one to a non-empty value clears
     // the other. Address wins when both are set.
@@ -86,7 +86,7 @@ protected:
     void DoConnect() override;
     void DoDisconnect() override;
     void Destroy() override;
-    void Notification(ui::TComponent* component, ui::TOperation operation) override;
+    void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
 
 private:
     rtl::Variant ConnectTo(const std::string& address, int port);

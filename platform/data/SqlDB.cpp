@@ -1,4 +1,4 @@
-#include "SqlDB.h"
+#include "platform/data/SqlDB.h"
 
 #include <sqlite3.h>
 

@@ -1,11 +1,11 @@
-#include "DynLibs.h"
+#include "platform/os/DynLibs.h"
 
 #include <dlfcn.h>
 
 #include <string>
 
-#include "Environment.h"
-#include "Files.h"
+#include "platform/os/Environment.h"
+#include "platform/os/Files.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace os {

@@ -1,4 +1,4 @@
-#include "Environment.h"
+#include "platform/os/Environment.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -15,22 +15,6 @@ namespace os {
 std::string GetEnv(const char* name) {
     const char* v = std::getenv(name);
     return v ? std::string(v) : std::string();
-}
-
-int GetACP() {
-    int cp;
-    if (const std::string forced = GetEnv("KPA_ACP"); !forced.empty() && rtl::TryStrToInt(forced, cp) && cp > 0) {
-        return cp;
-    }
-    std::string locale;
-    for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-        locale = GetEnv(var);
-        if (!locale.empty()) break;
-    }
-    const std::string l = rtl::LowerCase(locale);
-    if (l.starts_with("zh_cn") || l.starts_with("zh_sg")) return 936;
-    if (l.starts_with("zh_tw") || l.starts_with("zh_hk") || l.starts_with("zh_mo")) return 950;
-    return 1252;
 }
 
 std::string GetUserName() {

@@ -1,7 +1,7 @@
-#include "IniFiles.h"
+#include "platform/os/IniFiles.h"
 
-#include "Environment.h"
-#include "Files.h"
+#include "platform/os/Environment.h"
+#include "platform/os/Files.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -16,7 +16,7 @@ std::string DecodeIniText(const std::string& bytes) {
         return rtl::WideToUtf8Lenient(rtl::DecodeCodePage(std::string_view(bytes).substr(2), 1200));
     }
     if (rtl::IsValidUtf8(bytes)) return bytes;
-    const int acp = GetACP();
+    const int acp = rtl::GetACP();
     const int cp = rtl::IsCodePageSupported(acp) ? acp : 936;
     return rtl::WideToUtf8Lenient(rtl::DecodeCodePage(bytes, cp));
 }

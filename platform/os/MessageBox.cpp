@@ -1,4 +1,4 @@
-#include "MessageBox.h"
+#include "platform/os/MessageBox.h"
 
 #include <unistd.h>
 

@@ -1,12 +1,12 @@
-#include "Registry.h"
+#include "platform/os/Registry.h"
 
 #include <sys/stat.h>
 
 #include <map>
 #include <mutex>
 
-#include "Environment.h"
-#include "Files.h"
+#include "platform/os/Environment.h"
+#include "platform/os/Files.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Variants.h"
 

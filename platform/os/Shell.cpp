@@ -1,4 +1,4 @@
-#include "Shell.h"
+#include "platform/os/Shell.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "Environment.h"
+#include "platform/os/Environment.h"
 
 extern char** environ;
 

@@ -1,13 +1,16 @@
-#include "CodePages.h"
+#include "platform/rtl/CodePages.h"
 
+#include <unicode/coll.h>
+#include <unicode/locid.h>
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
 
+#include <cstdlib>
 #include <map>
 #include <memory>
 
-#include "SysUtils.h"
-#include "Variants.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Variants.h"
 
 namespace rtl {
 
@@ -252,5 +255,52 @@ std::string EncodeCodePage(std::u16string_view text, int codePage) { return Enco
 std::u16string DecodeCodePage(std::string_view bytes, int codePage) { return Decode(bytes, codePage, false); }
 std::string EncodeCodePageStrict(std::u16string_view text, int codePage) { return Encode(text, codePage, true); }
 std::u16string DecodeCodePageStrict(std::string_view bytes, int codePage) { return Decode(bytes, codePage, true); }
+
+int CompareLocaleText(std::string_view a, std::string_view b, bool ignoreCase) {
+    // One collator per code page and strength and thread; building one takes a while.
+    thread_local std::map<std::pair<int, bool>, std::unique_ptr<icu::Collator>> collators;
+    const int acp = GetACP();
+    auto& slot = collators[{acp, ignoreCase}];
+    if (!slot) {
+        const char* locale = acp == 936 ? "zh_CN" : acp == 950 ? "zh_TW" : "en_US";
+        UErrorCode status = U_ZERO_ERROR;
+        slot.reset(icu::Collator::createInstance(icu::Locale(locale), status));
+        if (U_FAILURE(status) || !slot) {
+            slot.reset();
+            const int c = ignoreCase ? CompareText(a, b) : a.compare(b);
+            return c < 0 ? -1 : (c > 0 ? 1 : 0);
+        }
+        slot->setStrength(ignoreCase ? icu::Collator::SECONDARY : icu::Collator::TERTIARY);
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    const UCollationResult r = slot->compareUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
+                                                 icu::StringPiece(b.data(), static_cast<int32_t>(b.size())), status);
+    if (U_FAILURE(status)) return a < b ? -1 : (a == b ? 0 : 1);
+    return r == UCOL_LESS ? -1 : (r == UCOL_GREATER ? 1 : 0);
+}
+
+
+namespace {
+std::string EnvText(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::string(v) : std::string();
+}
+}  // namespace
+
+int GetACP() {
+    int cp;
+    if (const std::string forced = EnvText("KPA_ACP"); !forced.empty() && TryStrToInt(forced, cp) && cp > 0) {
+        return cp;
+    }
+    std::string locale;
+    for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        locale = EnvText(var);
+        if (!locale.empty()) break;
+    }
+    const std::string l = LowerCase(locale);
+    if (l.starts_with("zh_cn") || l.starts_with("zh_sg")) return 936;
+    if (l.starts_with("zh_tw") || l.starts_with("zh_hk") || l.starts_with("zh_mo")) return 950;
+    return 1252;
+}
 
 }  // namespace rtl

@@ -37,4 +37,12 @@ std::u16string DecodeCodePage(std::string_view bytes, int codePage);
 std::string EncodeCodePageStrict(std::u16string_view text, int codePage);
 std::u16string DecodeCodePageStrict(std::string_view bytes, int codePage);
 
+// The system ANSI code page: the environment variable KPA_ACP when set to a number, else from the
+// locale (LC_ALL, LC_CTYPE, LANG): zh_CN and zh_SG give 936, zh_TW and zh_HK give 950, any other 1252.
+int GetACP();
+
+// Texts compared as the user's locale sorts them (pinyin for the Simplified Chinese code page,
+// strokes for the Traditional one): the order of sorted lists.
+int CompareLocaleText(std::string_view a, std::string_view b, bool ignoreCase = true);
+
 }  // namespace rtl

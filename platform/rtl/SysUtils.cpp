@@ -1,4 +1,4 @@
-#include "SysUtils.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <cxxabi.h>
 #include <unicode/uchar.h>
@@ -13,8 +13,8 @@
 #include <memory>
 #include <typeinfo>
 
-#include "CodePages.h"
-#include "Variants.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Variants.h"
 
 namespace rtl {
 

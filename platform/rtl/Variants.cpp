@@ -1,10 +1,10 @@
-#include "Variants.h"
+#include "platform/rtl/Variants.h"
 
 #include <cmath>
 #include <limits>
 #include <type_traits>
 
-#include "CodePages.h"
+#include "platform/rtl/CodePages.h"
 
 namespace rtl {
 

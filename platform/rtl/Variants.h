@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "SysUtils.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace com {
 class IDispatch;  // late-bound objects, see platform/com

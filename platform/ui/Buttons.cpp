@@ -1,23 +1,23 @@
-#include "Buttons.h"
+#include "platform/ui/Buttons.h"
 
 #include <algorithm>
 
-#include "Forms.h"
+#include "platform/ui/Forms.h"
 
 namespace ui {
 
-const EnumInfo& ButtonLayoutEnum() {
-    static const EnumInfo info{"TButtonLayout", {"blGlyphLeft", "blGlyphRight", "blGlyphTop", "blGlyphBottom"}};
+const rtl::EnumInfo& ButtonLayoutEnum() {
+    static const rtl::EnumInfo info{"TButtonLayout", {"blGlyphLeft", "blGlyphRight", "blGlyphTop", "blGlyphBottom"}};
     return info;
 }
 
-const EnumInfo& ButtonStyleEnum() {
-    static const EnumInfo info{"TButtonStyle", {"bsAutoDetect", "bsWin31", "bsNew"}};
+const rtl::EnumInfo& ButtonStyleEnum() {
+    static const rtl::EnumInfo info{"TButtonStyle", {"bsAutoDetect", "bsWin31", "bsNew"}};
     return info;
 }
 
-const EnumInfo& BitBtnKindEnum() {
-    static const EnumInfo info{"TBitBtnKind",
+const rtl::EnumInfo& BitBtnKindEnum() {
+    static const rtl::EnumInfo info{"TBitBtnKind",
                                {"bkCustom", "bkOK", "bkCancel", "bkHelp", "bkYes", "bkNo", "bkClose", "bkAbort", "bkRetry",
                                 "bkIgnore", "bkAll"}};
     return info;
@@ -138,8 +138,8 @@ void TButtonGlyph::GetStateBitmap(TButtonState state, TBitmap* out) const {
 
 // ---- TSpeedButton ------------------------------------------------------------------------------
 
-const ClassInfo& TSpeedButton::StaticClassInfo() {
-    static const ClassInfo info = ClassBuilder<TSpeedButton>("TSpeedButton", &TGraphicControl::StaticClassInfo())
+const rtl::ClassInfo& TSpeedButton::StaticClassInfo() {
+    static const rtl::ClassInfo info = rtl::ClassBuilder<TSpeedButton>("TSpeedButton", &TGraphicControl::StaticClassInfo())
                                       .Bool("AllowAllUp", &TSpeedButton::AllowAllUp, &TSpeedButton::SetAllowAllUp, false)
                                       .Int("GroupIndex", &TSpeedButton::GroupIndex, &TSpeedButton::SetGroupIndex, 0)
                                       .Bool("Down", &TSpeedButton::Down, &TSpeedButton::SetDown, false)
@@ -155,7 +155,7 @@ const ClassInfo& TSpeedButton::StaticClassInfo() {
     return info;
 }
 
-TSpeedButton::TSpeedButton(TComponent* owner) : TGraphicControl(owner) { SetBoundsDirect(0, 0, 23, 22); }
+TSpeedButton::TSpeedButton(rtl::TComponent* owner) : TGraphicControl(owner) { SetBoundsDirect(0, 0, 23, 22); }
 
 TSpeedButton::~TSpeedButton() = default;
 
@@ -275,8 +275,8 @@ void GetBitBtnGlyph(TBitBtnKind kind, TBitmap* out) {
     out->Assign(&strip);
 }
 
-const ClassInfo& TBitBtn::StaticClassInfo() {
-    static const ClassInfo info = ClassBuilder<TBitBtn>("TBitBtn", &TButton::StaticClassInfo())
+const rtl::ClassInfo& TBitBtn::StaticClassInfo() {
+    static const rtl::ClassInfo info = rtl::ClassBuilder<TBitBtn>("TBitBtn", &TButton::StaticClassInfo())
                                       .Object<TBitmap>("Glyph", &TBitBtn::Glyph, &TBitBtn::SetGlyph)
                                       .Enum("Kind", BitBtnKindEnum(), &TBitBtn::Kind, &TBitBtn::SetKind, 0)
                                       .Enum("Layout", ButtonLayoutEnum(), &TBitBtn::Layout, &TBitBtn::SetLayout, 0)
@@ -288,7 +288,7 @@ const ClassInfo& TBitBtn::StaticClassInfo() {
     return info;
 }
 
-TBitBtn::TBitBtn(TComponent* owner) : TButton(owner) {}
+TBitBtn::TBitBtn(rtl::TComponent* owner) : TButton(owner) {}
 
 TBitBtn::~TBitBtn() = default;
 

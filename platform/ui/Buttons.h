@@ -5,17 +5,17 @@
 #include <memory>
 #include <string>
 
-#include "Controls.h"
-#include "Graphics.h"
-#include "StdCtrls.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Graphics.h"
+#include "platform/ui/StdCtrls.h"
 
 namespace ui {
 
 enum class TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
 enum class TButtonState { bsUp, bsDisabled, bsDown, bsExclusive };
 enum class TButtonStyle { bsAutoDetect, bsWin31, bsNew };
-const EnumInfo& ButtonLayoutEnum();
-const EnumInfo& ButtonStyleEnum();
+const rtl::EnumInfo& ButtonLayoutEnum();
+const rtl::EnumInfo& ButtonStyleEnum();
 
 // Where a button draws its glyph and caption inside `client`, as the class library lays them
 // out: side by side (blGlyphLeft/Right) or stacked (blGlyphTop/Bottom), centred across; Margin
@@ -50,10 +50,10 @@ private:
 
 class TSpeedButton : public TGraphicControl {
 public:
-    explicit TSpeedButton(TComponent* owner);
+    explicit TSpeedButton(rtl::TComponent* owner);
     ~TSpeedButton() override;
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
     bool AllowAllUp() const noexcept { return allowAllUp_; }
     void SetAllowAllUp(bool v);
@@ -106,17 +106,17 @@ private:
 };
 
 enum class TBitBtnKind { bkCustom, bkOK, bkCancel, bkHelp, bkYes, bkNo, bkClose, bkAbort, bkRetry, bkIgnore, bkAll };
-const EnumInfo& BitBtnKindEnum();
+const rtl::EnumInfo& BitBtnKindEnum();
 
 // A push button with a glyph. A Kind other than bkCustom sets the caption, the modal result,
 // Default and Cancel and a built-in two-picture glyph, as the class library does; Kind reads
 // bkCustom again once any of these (other than the caption) is changed.
 class TBitBtn : public TButton {
 public:
-    explicit TBitBtn(TComponent* owner);
+    explicit TBitBtn(rtl::TComponent* owner);
     ~TBitBtn() override;
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
     TBitBtnKind Kind() const;
     void SetKind(TBitBtnKind v);

@@ -1,8 +1,9 @@
-#include "ComCtrls.h"
+#include "platform/ui/ComCtrls.h"
 
 #include <algorithm>
 
-#include "Forms.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/ui/Forms.h"
 
 namespace ui {
 
@@ -14,8 +15,8 @@ namespace {
 
 // ---- Collections -------------------------------------------------------------------------------
 
-const ClassInfo& TCollectionItem::StaticClassInfo() {
-    static const ClassInfo info = ClassBuilder<TCollectionItem>("TCollectionItem", &TObject::StaticClassInfo()).Build();
+const rtl::ClassInfo& TCollectionItem::StaticClassInfo() {
+    static const rtl::ClassInfo info = rtl::ClassBuilder<TCollectionItem>("TCollectionItem", &rtl::TObject::StaticClassInfo()).Build();
     return info;
 }
 
@@ -44,8 +45,8 @@ void TCollectionItem::Changed(bool allItems) {
     if (collection_) collection_->Changed(allItems ? nullptr : this);
 }
 
-const ClassInfo& TCollection::StaticClassInfo() {
-    static const ClassInfo info = ClassBuilder<TCollection>("TCollection", &TObject::StaticClassInfo()).Build();
+const rtl::ClassInfo& TCollection::StaticClassInfo() {
+    static const rtl::ClassInfo info = rtl::ClassBuilder<TCollection>("TCollection", &rtl::TObject::StaticClassInfo()).Build();
     return info;
 }
 
@@ -101,19 +102,19 @@ void TCollection::Changed(TCollectionItem* item) {
 
 // ---- TCustomTabControl -------------------------------------------------------------------------
 
-const EnumInfo& TabPositionEnum() {
-    static const EnumInfo info{"TTabPosition", {"tpTop", "tpBottom", "tpLeft", "tpRight"}};
+const rtl::EnumInfo& TabPositionEnum() {
+    static const rtl::EnumInfo info{"TTabPosition", {"tpTop", "tpBottom", "tpLeft", "tpRight"}};
     return info;
 }
 
-const EnumInfo& TabStyleEnum() {
-    static const EnumInfo info{"TTabStyle", {"tsTabs", "tsButtons", "tsFlatButtons"}};
+const rtl::EnumInfo& TabStyleEnum() {
+    static const rtl::EnumInfo info{"TTabStyle", {"tsTabs", "tsButtons", "tsFlatButtons"}};
     return info;
 }
 
-const ClassInfo& TCustomTabControl::StaticClassInfo() {
-    static const ClassInfo info =
-        ClassBuilder<TCustomTabControl>("TCustomTabControl", &TWinControl::StaticClassInfo())
+const rtl::ClassInfo& TCustomTabControl::StaticClassInfo() {
+    static const rtl::ClassInfo info =
+        rtl::ClassBuilder<TCustomTabControl>("TCustomTabControl", &TWinControl::StaticClassInfo())
             .Bool("HotTrack", &TCustomTabControl::HotTrack, &TCustomTabControl::SetHotTrack, false)
             .Object<TCustomImageList>("Images", &TCustomTabControl::Images, &TCustomTabControl::SetImages)
             .Bool("MultiLine", &TCustomTabControl::MultiLine, &TCustomTabControl::SetMultiLine, false)
@@ -132,7 +133,7 @@ const ClassInfo& TCustomTabControl::StaticClassInfo() {
     return info;
 }
 
-TCustomTabControl::TCustomTabControl(TComponent* owner) : TWinControl(owner) {
+TCustomTabControl::TCustomTabControl(rtl::TComponent* owner) : TWinControl(owner) {
     SetBoundsDirect(0, 0, 289, 193);
     SetTabStop(true);
 }
@@ -145,9 +146,9 @@ void TCustomTabControl::Destroy() {
     TWinControl::Destroy();
 }
 
-void TCustomTabControl::Notification(TComponent* component, TOperation operation) {
+void TCustomTabControl::Notification(rtl::TComponent* component, rtl::TOperation operation) {
     TWinControl::Notification(component, operation);
-    if (operation == TOperation::opRemove && component == images_) {
+    if (operation == rtl::TOperation::opRemove && component == images_) {
         images_ = nullptr;
         Realign();
     }
@@ -313,8 +314,8 @@ void TCustomTabControl::PaintTabs() {
 
 // ---- TTabSheet ---------------------------------------------------------------------------------
 
-const ClassInfo& TTabSheet::StaticClassInfo() {
-    static const ClassInfo info = ClassBuilder<TTabSheet>("TTabSheet", &TWinControl::StaticClassInfo())
+const rtl::ClassInfo& TTabSheet::StaticClassInfo() {
+    static const rtl::ClassInfo info = rtl::ClassBuilder<TTabSheet>("TTabSheet", &TWinControl::StaticClassInfo())
                                       .Str("Caption", &TTabSheet::Caption, &TTabSheet::SetCaption)
                                       .Bool("Highlighted", &TTabSheet::Highlighted, &TTabSheet::SetHighlighted, false)
                                       .Int("ImageIndex", &TTabSheet::ImageIndex, &TTabSheet::SetImageIndex, 0)
@@ -326,7 +327,7 @@ const ClassInfo& TTabSheet::StaticClassInfo() {
     return info;
 }
 
-TTabSheet::TTabSheet(TComponent* owner) : TWinControl(owner) {
+TTabSheet::TTabSheet(rtl::TComponent* owner) : TWinControl(owner) {
     InitVisible(false);
     TControl::SetAlign(TAlign::alClient);
 }
@@ -412,14 +413,14 @@ void TTabSheet::VisibleChanged() {
 
 // ---- TPageControl ------------------------------------------------------------------------------
 
-const ClassInfo& TPageControl::StaticClassInfo() {
-    static const ClassInfo info = ClassBuilder<TPageControl>("TPageControl", &TCustomTabControl::StaticClassInfo())
+const rtl::ClassInfo& TPageControl::StaticClassInfo() {
+    static const rtl::ClassInfo info = rtl::ClassBuilder<TPageControl>("TPageControl", &TCustomTabControl::StaticClassInfo())
                                       .Object<TTabSheet>("ActivePage", &TPageControl::ActivePage, &TPageControl::SetActivePage)
                                       .Build();
     return info;
 }
 
-TPageControl::TPageControl(TComponent* owner) : TCustomTabControl(owner) {}
+TPageControl::TPageControl(rtl::TComponent* owner) : TCustomTabControl(owner) {}
 
 void TPageControl::Destroy() {
     // The pages go with the control as its children; they no longer belong to it.
@@ -548,18 +549,18 @@ void TPageControl::SelectNextPage(bool goForward, bool checkTabVisible) {
 
 // ---- List columns and items --------------------------------------------------------------------
 
-const EnumInfo& ViewStyleEnum() {
-    static const EnumInfo info{"TViewStyle", {"vsIcon", "vsSmallIcon", "vsList", "vsReport"}};
+const rtl::EnumInfo& ViewStyleEnum() {
+    static const rtl::EnumInfo info{"TViewStyle", {"vsIcon", "vsSmallIcon", "vsList", "vsReport"}};
     return info;
 }
 
-const EnumInfo& SortTypeEnum() {
-    static const EnumInfo info{"TSortType", {"stNone", "stData", "stText", "stBoth"}};
+const rtl::EnumInfo& SortTypeEnum() {
+    static const rtl::EnumInfo info{"TSortType", {"stNone", "stData", "stText", "stBoth"}};
     return info;
 }
 
-const ClassInfo& TListColumn::StaticClassInfo() {
-    static const ClassInfo info = ClassBuilder<TListColumn>("TListColumn", &TCollectionItem::StaticClassInfo())
+const rtl::ClassInfo& TListColumn::StaticClassInfo() {
+    static const rtl::ClassInfo info = rtl::ClassBuilder<TListColumn>("TListColumn", &TCollectionItem::StaticClassInfo())
                                       .Enum("Alignment", AlignmentEnum(), &TListColumn::Alignment, &TListColumn::SetAlignment, 0)
                                       .Bool("AutoSize", &TListColumn::AutoSize, &TListColumn::SetAutoSize, false)
                                       .Str("Caption", &TListColumn::Caption, &TListColumn::SetCaption)
@@ -632,8 +633,8 @@ void TListColumn::SetWidth(int v) {
     Changed(false);
 }
 
-const ClassInfo& TListColumns::StaticClassInfo() {
-    static const ClassInfo info = ClassBuilder<TListColumns>("TListColumns", &TCollection::StaticClassInfo()).Build();
+const rtl::ClassInfo& TListColumns::StaticClassInfo() {
+    static const rtl::ClassInfo info = rtl::ClassBuilder<TListColumns>("TListColumns", &TCollection::StaticClassInfo()).Build();
     return info;
 }
 
@@ -645,12 +646,12 @@ TListColumn* TListColumns::Add() {
 
 void TListColumns::Update(TCollectionItem*) { owner_->ColumnsChanged(); }
 
-const ClassInfo& TListItem::StaticClassInfo() {
-    static const ClassInfo info = ClassBuilder<TListItem>("TListItem", &TObject::StaticClassInfo()).Build();
+const rtl::ClassInfo& TListItem::StaticClassInfo() {
+    static const rtl::ClassInfo info = rtl::ClassBuilder<TListItem>("TListItem", &rtl::TObject::StaticClassInfo()).Build();
     return info;
 }
 
-TListItem::TListItem(TListItems* owner) : owner_(owner), subItems_(std::make_unique<TStrings>()) {}
+TListItem::TListItem(TListItems* owner) : owner_(owner), subItems_(std::make_unique<rtl::TStrings>()) {}
 
 TListItem::~TListItem() = default;
 
@@ -686,8 +687,8 @@ void TListItem::Delete() {
     if (owner_) owner_->Delete(Index());
 }
 
-const ClassInfo& TListItems::StaticClassInfo() {
-    static const ClassInfo info = ClassBuilder<TListItems>("TListItems", &TObject::StaticClassInfo()).Build();
+const rtl::ClassInfo& TListItems::StaticClassInfo() {
+    static const rtl::ClassInfo info = rtl::ClassBuilder<TListItems>("TListItems", &rtl::TObject::StaticClassInfo()).Build();
     return info;
 }
 
@@ -738,9 +739,9 @@ void TListItems::Clear() {
 
 // ---- TCustomListView ---------------------------------------------------------------------------
 
-const ClassInfo& TCustomListView::StaticClassInfo() {
-    static const ClassInfo info =
-        ClassBuilder<TCustomListView>("TCustomListView", &TWinControl::StaticClassInfo())
+const rtl::ClassInfo& TCustomListView::StaticClassInfo() {
+    static const rtl::ClassInfo info =
+        rtl::ClassBuilder<TCustomListView>("TCustomListView", &TWinControl::StaticClassInfo())
             .Int("AllocBy", &TCustomListView::AllocBy, &TCustomListView::SetAllocBy, 0)
             .Enum("BorderStyle", ControlBorderStyleEnum(), &TCustomListView::BorderStyle, &TCustomListView::SetBorderStyle, 1)
             .Bool("Checkboxes", &TCustomListView::Checkboxes, &TCustomListView::SetCheckboxes, false)
@@ -775,7 +776,7 @@ const ClassInfo& TCustomListView::StaticClassInfo() {
     return info;
 }
 
-TCustomListView::TCustomListView(TComponent* owner)
+TCustomListView::TCustomListView(rtl::TComponent* owner)
     : TWinControl(owner), columns_(std::make_unique<TListColumns>(this)), items_(std::make_unique<TListItems>(this)) {
     SetBoundsDirect(0, 0, 250, 150);
     SetColor(clWindow);
@@ -794,9 +795,9 @@ void TCustomListView::Destroy() {
     TWinControl::Destroy();
 }
 
-void TCustomListView::Notification(TComponent* component, TOperation operation) {
+void TCustomListView::Notification(rtl::TComponent* component, rtl::TOperation operation) {
     TWinControl::Notification(component, operation);
-    if (operation != TOperation::opRemove) return;
+    if (operation != rtl::TOperation::opRemove) return;
     if (component == smallImages_) smallImages_ = nullptr;
     if (component == largeImages_) largeImages_ = nullptr;
     if (component == stateImages_) stateImages_ = nullptr;
@@ -1055,7 +1056,7 @@ bool TCustomListView::AlphaSort() {
             OnCompare(this, a, b, 0, result);
             return result < 0;
         }
-        return CompareLocaleText(a->caption_, b->caption_, false) < 0;
+        return rtl::CompareLocaleText(a->caption_, b->caption_, false) < 0;
     });
     anchor_ = -1;
     return true;
@@ -1137,31 +1138,31 @@ bool TCustomListView::EditItemCaption(TListItem* item, const std::string& text) 
     return true;
 }
 
-const ClassInfo& TListView::StaticClassInfo() {
-    static const ClassInfo info = ClassBuilder<TListView>("TListView", &TCustomListView::StaticClassInfo()).Build();
+const rtl::ClassInfo& TListView::StaticClassInfo() {
+    static const rtl::ClassInfo info = rtl::ClassBuilder<TListView>("TListView", &TCustomListView::StaticClassInfo()).Build();
     return info;
 }
 
 // ---- Tool bars ---------------------------------------------------------------------------------
 
-const EnumInfo& ToolButtonStyleEnum() {
-    static const EnumInfo info{"TToolButtonStyle", {"tbsButton", "tbsCheck", "tbsDropDown", "tbsSeparator", "tbsDivider"}};
+const rtl::EnumInfo& ToolButtonStyleEnum() {
+    static const rtl::EnumInfo info{"TToolButtonStyle", {"tbsButton", "tbsCheck", "tbsDropDown", "tbsSeparator", "tbsDivider"}};
     return info;
 }
 
-const EnumInfo& EdgeBorderEnum() {
-    static const EnumInfo info{"TEdgeBorder", {"ebLeft", "ebTop", "ebRight", "ebBottom"}};
+const rtl::EnumInfo& EdgeBorderEnum() {
+    static const rtl::EnumInfo info{"TEdgeBorder", {"ebLeft", "ebTop", "ebRight", "ebBottom"}};
     return info;
 }
 
-const EnumInfo& EdgeStyleEnum() {
-    static const EnumInfo info{"TEdgeStyle", {"esNone", "esRaised", "esLowered"}};
+const rtl::EnumInfo& EdgeStyleEnum() {
+    static const rtl::EnumInfo info{"TEdgeStyle", {"esNone", "esRaised", "esLowered"}};
     return info;
 }
 
-const ClassInfo& TToolBar::StaticClassInfo() {
-    static const ClassInfo info =
-        ClassBuilder<TToolBar>("TToolBar", &TWinControl::StaticClassInfo())
+const rtl::ClassInfo& TToolBar::StaticClassInfo() {
+    static const rtl::ClassInfo info =
+        rtl::ClassBuilder<TToolBar>("TToolBar", &TWinControl::StaticClassInfo())
             .Enum("Align", AlignEnum(), &TToolBar::Align, &TToolBar::SetAlign, static_cast<int>(TAlign::alTop))
             .Bool("AutoSize", &TToolBar::AutoSize, &TToolBar::SetAutoSize, false)
             .Int("ButtonHeight", &TToolBar::ButtonHeight, &TToolBar::SetButtonHeight, 22)
@@ -1183,7 +1184,7 @@ const ClassInfo& TToolBar::StaticClassInfo() {
     return info;
 }
 
-TToolBar::TToolBar(TComponent* owner) : TWinControl(owner) {
+TToolBar::TToolBar(rtl::TComponent* owner) : TWinControl(owner) {
     SetBoundsDirect(0, 0, 150, 29);
     TControl::SetAlign(TAlign::alTop);
 }
@@ -1206,9 +1207,9 @@ void TToolBar::Loaded() {
     LayoutButtons();
 }
 
-void TToolBar::Notification(TComponent* component, TOperation operation) {
+void TToolBar::Notification(rtl::TComponent* component, rtl::TOperation operation) {
     TWinControl::Notification(component, operation);
-    if (operation != TOperation::opRemove) return;
+    if (operation != rtl::TOperation::opRemove) return;
     if (component == images_) {
         images_ = nullptr;
         LayoutButtons();
@@ -1394,8 +1395,8 @@ void TToolBar::AlignControls(TControl* moved) {
     TWinControl::AlignControls(moved);
 }
 
-const ClassInfo& TToolButton::StaticClassInfo() {
-    static const ClassInfo info = ClassBuilder<TToolButton>("TToolButton", &TGraphicControl::StaticClassInfo())
+const rtl::ClassInfo& TToolButton::StaticClassInfo() {
+    static const rtl::ClassInfo info = rtl::ClassBuilder<TToolButton>("TToolButton", &TGraphicControl::StaticClassInfo())
                                       .Bool("AllowAllUp", &TToolButton::AllowAllUp, &TToolButton::SetAllowAllUp, false)
                                       .Str("Caption", &TToolButton::Caption, &TToolButton::SetCaption)
                                       .Bool("Down", &TToolButton::Down, &TToolButton::SetDown, false)
@@ -1410,7 +1411,7 @@ const ClassInfo& TToolButton::StaticClassInfo() {
     return info;
 }
 
-TToolButton::TToolButton(TComponent* owner) : TGraphicControl(owner) { SetBoundsDirect(0, 0, 23, 22); }
+TToolButton::TToolButton(rtl::TComponent* owner) : TGraphicControl(owner) { SetBoundsDirect(0, 0, 23, 22); }
 
 void TToolButton::Destroy() {
     if (toolBar_) toolBar_->RemoveButton(this);
@@ -1419,9 +1420,9 @@ void TToolButton::Destroy() {
     TGraphicControl::Destroy();
 }
 
-void TToolButton::Notification(TComponent* component, TOperation operation) {
+void TToolButton::Notification(rtl::TComponent* component, rtl::TOperation operation) {
     TGraphicControl::Notification(component, operation);
-    if (operation == TOperation::opRemove && component == dropdownMenu_) dropdownMenu_ = nullptr;
+    if (operation == rtl::TOperation::opRemove && component == dropdownMenu_) dropdownMenu_ = nullptr;
 }
 
 int TToolButton::Index() const {
@@ -1513,19 +1514,19 @@ void TToolButton::UserClick() {
 
 // ---- Status bars -------------------------------------------------------------------------------
 
-const EnumInfo& StatusPanelBevelEnum() {
-    static const EnumInfo info{"TStatusPanelBevel", {"pbNone", "pbLowered", "pbRaised"}};
+const rtl::EnumInfo& StatusPanelBevelEnum() {
+    static const rtl::EnumInfo info{"TStatusPanelBevel", {"pbNone", "pbLowered", "pbRaised"}};
     return info;
 }
 
-const EnumInfo& StatusPanelStyleEnum() {
-    static const EnumInfo info{"TStatusPanelStyle", {"psText", "psOwnerDraw"}};
+const rtl::EnumInfo& StatusPanelStyleEnum() {
+    static const rtl::EnumInfo info{"TStatusPanelStyle", {"psText", "psOwnerDraw"}};
     return info;
 }
 
-const ClassInfo& TStatusPanel::StaticClassInfo() {
-    static const ClassInfo info =
-        ClassBuilder<TStatusPanel>("TStatusPanel", &TCollectionItem::StaticClassInfo())
+const rtl::ClassInfo& TStatusPanel::StaticClassInfo() {
+    static const rtl::ClassInfo info =
+        rtl::ClassBuilder<TStatusPanel>("TStatusPanel", &TCollectionItem::StaticClassInfo())
             .Enum("Alignment", AlignmentEnum(), &TStatusPanel::Alignment, &TStatusPanel::SetAlignment, 0)
             .Enum("Bevel", StatusPanelBevelEnum(), &TStatusPanel::Bevel, &TStatusPanel::SetBevel, 1)
             .Enum("Style", StatusPanelStyleEnum(), &TStatusPanel::Style, &TStatusPanel::SetStyle, 0)
@@ -1560,8 +1561,8 @@ void TStatusPanel::SetWidth(int v) {
     Changed(true);
 }
 
-const ClassInfo& TStatusPanels::StaticClassInfo() {
-    static const ClassInfo info = ClassBuilder<TStatusPanels>("TStatusPanels", &TCollection::StaticClassInfo()).Build();
+const rtl::ClassInfo& TStatusPanels::StaticClassInfo() {
+    static const rtl::ClassInfo info = rtl::ClassBuilder<TStatusPanels>("TStatusPanels", &TCollection::StaticClassInfo()).Build();
     return info;
 }
 
@@ -1571,9 +1572,9 @@ TStatusPanel* TStatusPanels::Add() {
     return p;
 }
 
-const ClassInfo& TStatusBar::StaticClassInfo() {
-    static const ClassInfo info =
-        ClassBuilder<TStatusBar>("TStatusBar", &TWinControl::StaticClassInfo())
+const rtl::ClassInfo& TStatusBar::StaticClassInfo() {
+    static const rtl::ClassInfo info =
+        rtl::ClassBuilder<TStatusBar>("TStatusBar", &TWinControl::StaticClassInfo())
             .Enum("Align", AlignEnum(), &TStatusBar::Align, &TStatusBar::SetAlign, static_cast<int>(TAlign::alBottom))
             .Bool("AutoHint", &TStatusBar::AutoHint, &TStatusBar::SetAutoHint, false)
             .Object<TStatusPanels>("Panels", &TStatusBar::Panels, &TStatusBar::SetPanels)
@@ -1585,7 +1586,7 @@ const ClassInfo& TStatusBar::StaticClassInfo() {
     return info;
 }
 
-TStatusBar::TStatusBar(TComponent* owner) : TWinControl(owner), panels_(std::make_unique<TStatusPanels>(this)) {
+TStatusBar::TStatusBar(rtl::TComponent* owner) : TWinControl(owner), panels_(std::make_unique<TStatusPanels>(this)) {
     SetBoundsDirect(0, 0, 150, 19);
     TControl::SetAlign(TAlign::alBottom);
 }

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "Controls.h"
-#include "Graphics.h"
-#include "ImgList.h"
-#include "Menus.h"
-#include "StdCtrls.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Graphics.h"
+#include "platform/ui/ImgList.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/StdCtrls.h"
 
 namespace ui {
 
@@ -19,14 +19,14 @@ namespace ui {
 class TCollection;
 
 // An item of a collection; made by the collection's Add, owned and freed by the collection.
-class TCollectionItem : public TObject {
+class TCollectionItem : public rtl::TObject {
 public:
     TCollectionItem() = default;
     ~TCollectionItem() override;
     TCollectionItem(const TCollectionItem&) = delete;
     TCollectionItem& operator=(const TCollectionItem&) = delete;
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
     TCollection* Collection() const noexcept { return collection_; }
     int Index() const;
@@ -43,13 +43,13 @@ private:
     int id_ = 0;
 };
 
-class TCollection : public TObject {
+class TCollection : public rtl::TObject {
 public:
     ~TCollection() override;
     TCollection(const TCollection&) = delete;
     TCollection& operator=(const TCollection&) = delete;
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
     int Count() const noexcept { return static_cast<int>(items_.size()); }
     // Raises EListError for an index outside the collection.
@@ -81,13 +81,13 @@ private:
 
 enum class TTabPosition { tpTop, tpBottom, tpLeft, tpRight };
 enum class TTabStyle { tsTabs, tsButtons, tsFlatButtons };
-const EnumInfo& TabPositionEnum();
-const EnumInfo& TabStyleEnum();
+const rtl::EnumInfo& TabPositionEnum();
+const rtl::EnumInfo& TabStyleEnum();
 
 class TCustomTabControl;
-using TTabChangingEvent = TEvent<TObject*, bool&>;
-using TDrawTabEvent = TEvent<TCustomTabControl*, int, const TRect&, bool>;
-using TTabGetImageEvent = TEvent<TObject*, int, int&>;
+using TTabChangingEvent = rtl::TEvent<rtl::TObject*, bool&>;
+using TDrawTabEvent = rtl::TEvent<TCustomTabControl*, int, const TRect&, bool>;
+using TTabGetImageEvent = rtl::TEvent<rtl::TObject*, int, int&>;
 
 // The tab geometry of the headless window system. A tab row is as high as the font's text
 // height + 5 (TabHeight when set; at least an image's height + 3 with Images); a tab is as wide
@@ -98,10 +98,10 @@ using TTabGetImageEvent = TEvent<TObject*, int, int&>;
 // The button styles have no frame: the pages take all but the rows, each row 3 pixels higher.
 class TCustomTabControl : public TWinControl {
 public:
-    explicit TCustomTabControl(TComponent* owner);
+    explicit TCustomTabControl(rtl::TComponent* owner);
     ~TCustomTabControl() override;
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
     bool HotTrack() const noexcept { return hotTrack_; }
     void SetHotTrack(bool v) { hotTrack_ = v; }
@@ -144,14 +144,14 @@ public:
     // Draws one tab: OnDrawTab when assigned, else fills the rectangle with the brush.
     virtual void DrawTab(int tabIndex, const TRect& rect, bool active);
 
-    TNotifyEvent OnChange;
+    rtl::TNotifyEvent OnChange;
     TTabChangingEvent OnChanging;
     TDrawTabEvent OnDrawTab;
     TTabGetImageEvent OnGetImageIndex;
 
 protected:
     void Destroy() override;
-    void Notification(TComponent* component, TOperation operation) override;
+    void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
     void FontChanged() override { Realign(); }
     // OnChanging: whether the selection may move.
     virtual bool CanChange();
@@ -180,9 +180,9 @@ class TPageControl;
 // client area (the display rectangle), visible only while it is the active page.
 class TTabSheet : public TWinControl {
 public:
-    explicit TTabSheet(TComponent* owner);
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    explicit TTabSheet(rtl::TComponent* owner);
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
     TPageControl* PageControl() const noexcept { return pageControl_; }
     void SetPageControl(TPageControl* v);
@@ -201,8 +201,8 @@ public:
     void SetImageIndex(int v) { imageIndex_ = v; }
 
     // OnShow when the sheet becomes the active page (shown), OnHide when it stops being it.
-    TNotifyEvent OnShow;
-    TNotifyEvent OnHide;
+    rtl::TNotifyEvent OnShow;
+    rtl::TNotifyEvent OnHide;
 
 protected:
     void Destroy() override;
@@ -221,9 +221,9 @@ private:
 // first and tell OnChange afterwards. The new page's OnShow comes before the old page's OnHide.
 class TPageControl : public TCustomTabControl {
 public:
-    explicit TPageControl(TComponent* owner);
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    explicit TPageControl(rtl::TComponent* owner);
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
     int PageCount() const noexcept { return static_cast<int>(pages_.size()); }
     // Raises EListError for an index outside the pages.
@@ -266,8 +266,8 @@ private:
 enum class TViewStyle { vsIcon, vsSmallIcon, vsList, vsReport };
 enum class TItemChange { ctText, ctImage, ctState };
 enum class TSortType { stNone, stData, stText, stBoth };
-const EnumInfo& ViewStyleEnum();
-const EnumInfo& SortTypeEnum();
+const rtl::EnumInfo& ViewStyleEnum();
+const rtl::EnumInfo& SortTypeEnum();
 
 class TCustomListView;
 class TListItems;
@@ -280,8 +280,8 @@ inline constexpr int ColumnHeaderWidth = -2;
 class TListColumn : public TCollectionItem {
 public:
     TListColumn() = default;
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
     TAlignment Alignment() const noexcept { return alignment_; }
     void SetAlignment(TAlignment v);
@@ -320,8 +320,8 @@ private:
 class TListColumns : public TCollection {
 public:
     explicit TListColumns(TCustomListView* owner) : owner_(owner) {}
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
     TListColumn* Add();
     TListColumn* Items(int i) const { return static_cast<TListColumn*>(Item(i)); }
     TCustomListView* Owner() const noexcept { return owner_; }
@@ -333,20 +333,20 @@ private:
     TCustomListView* owner_;
 };
 
-class TListItem : public TObject {
+class TListItem : public rtl::TObject {
 public:
     explicit TListItem(TListItems* owner);
     ~TListItem() override;
     TListItem(const TListItem&) = delete;
     TListItem& operator=(const TListItem&) = delete;
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
     const std::string& Caption() const noexcept { return caption_; }
     // Tells OnChanging/OnChange (ctText); a list sorted by text sorts again.
     void SetCaption(const std::string& v);
-    TStrings* SubItems() const noexcept { return subItems_.get(); }
-    void SetSubItems(TStrings* v) { subItems_->Assign(v); }
+    rtl::TStrings* SubItems() const noexcept { return subItems_.get(); }
+    void SetSubItems(rtl::TStrings* v) { subItems_->Assign(v); }
     bool Selected() const noexcept { return selected_; }
     // Without MultiSelect, selecting deselects the selected item first. Tells OnChanging,
     // OnChange (ctState) and OnSelectItem for every item whose selection changes.
@@ -374,7 +374,7 @@ private:
     friend class TListItems;
     TListItems* owner_;
     std::string caption_;
-    std::unique_ptr<TStrings> subItems_;
+    std::unique_ptr<rtl::TStrings> subItems_;
     bool selected_ = false;
     bool focused_ = false;
     int imageIndex_ = 0;
@@ -384,14 +384,14 @@ private:
     void* data_ = nullptr;
 };
 
-class TListItems : public TObject {
+class TListItems : public rtl::TObject {
 public:
     explicit TListItems(TCustomListView* owner) : owner_(owner) {}
     ~TListItems() override;
     TListItems(const TListItems&) = delete;
     TListItems& operator=(const TListItems&) = delete;
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
     int Count() const noexcept { return static_cast<int>(items_.size()); }
     // Raises EListError for an index outside the list.
@@ -417,14 +417,14 @@ private:
     int updateCount_ = 0;
 };
 
-using TLVSelectItemEvent = TEvent<TObject*, TListItem*, bool>;
-using TLVChangeEvent = TEvent<TObject*, TListItem*, TItemChange>;
-using TLVChangingEvent = TEvent<TObject*, TListItem*, TItemChange, bool&>;
-using TLVDeletedEvent = TEvent<TObject*, TListItem*>;
-using TLVColumnClickEvent = TEvent<TObject*, TListColumn*>;
-using TLVEditedEvent = TEvent<TObject*, TListItem*, std::string&>;
-using TLVEditingEvent = TEvent<TObject*, TListItem*, bool&>;
-using TLVCompareEvent = TEvent<TObject*, TListItem*, TListItem*, int, int&>;
+using TLVSelectItemEvent = rtl::TEvent<rtl::TObject*, TListItem*, bool>;
+using TLVChangeEvent = rtl::TEvent<rtl::TObject*, TListItem*, TItemChange>;
+using TLVChangingEvent = rtl::TEvent<rtl::TObject*, TListItem*, TItemChange, bool&>;
+using TLVDeletedEvent = rtl::TEvent<rtl::TObject*, TListItem*>;
+using TLVColumnClickEvent = rtl::TEvent<rtl::TObject*, TListColumn*>;
+using TLVEditedEvent = rtl::TEvent<rtl::TObject*, TListItem*, std::string&>;
+using TLVEditingEvent = rtl::TEvent<rtl::TObject*, TListItem*, bool&>;
+using TLVCompareEvent = rtl::TEvent<rtl::TObject*, TListItem*, TListItem*, int, int&>;
 
 // A list view. Selection changes, whether made in code or by the user, go through OnChanging
 // (which may refuse), OnChange (ctState) and, when the selection itself changes, OnSelectItem,
@@ -432,10 +432,10 @@ using TLVCompareEvent = TEvent<TObject*, TListItem*, TListItem*, int, int&>;
 // control less a two-pixel border (bsSingle).
 class TCustomListView : public TWinControl {
 public:
-    explicit TCustomListView(TComponent* owner);
+    explicit TCustomListView(rtl::TComponent* owner);
     ~TCustomListView() override;
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
     TListColumns* Columns() const noexcept { return columns_.get(); }
     void SetColumns(TListColumns*) {}
@@ -529,7 +529,7 @@ public:
 
 protected:
     void Destroy() override;
-    void Notification(TComponent* component, TOperation operation) override;
+    void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
 
 private:
     friend class TListItem;
@@ -575,9 +575,9 @@ private:
 
 class TListView : public TCustomListView {
 public:
-    explicit TListView(TComponent* owner) : TCustomListView(owner) {}
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    explicit TListView(rtl::TComponent* owner) : TCustomListView(owner) {}
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 };
 
 // ---- Tool bars ---------------------------------------------------------------------------------
@@ -586,9 +586,9 @@ enum class TToolButtonStyle { tbsButton, tbsCheck, tbsDropDown, tbsSeparator, tb
 enum TEdgeBorder { ebLeft, ebTop, ebRight, ebBottom };
 using TEdgeBorders = uint8_t;  // bit n: border n
 enum class TEdgeStyle { esNone, esRaised, esLowered };
-const EnumInfo& ToolButtonStyleEnum();
-const EnumInfo& EdgeBorderEnum();
-const EnumInfo& EdgeStyleEnum();
+const rtl::EnumInfo& ToolButtonStyleEnum();
+const rtl::EnumInfo& EdgeBorderEnum();
+const rtl::EnumInfo& EdgeStyleEnum();
 
 class TToolButton;
 
@@ -604,10 +604,10 @@ class TToolButton;
 // goes first), except while loading, when it is added at the end.
 class TToolBar : public TWinControl {
 public:
-    explicit TToolBar(TComponent* owner);
+    explicit TToolBar(rtl::TComponent* owner);
     ~TToolBar() override;
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
     int ButtonCount() const noexcept { return static_cast<int>(buttons_.size()); }
     // Raises EListError for an index outside the buttons.
@@ -653,7 +653,7 @@ public:
 protected:
     void Destroy() override;
     void Loaded() override;
-    void Notification(TComponent* component, TOperation operation) override;
+    void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
     void FontChanged() override { LayoutButtons(); }
     void AdjustSize() override { LayoutButtons(); }
 
@@ -687,9 +687,9 @@ private:
 
 class TToolButton : public TGraphicControl {
 public:
-    explicit TToolButton(TComponent* owner);
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    explicit TToolButton(rtl::TComponent* owner);
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
     TToolBar* ToolBar() const noexcept { return toolBar_; }
     // The position among the bar's buttons; -1 on no bar.
@@ -726,7 +726,7 @@ public:
 
 protected:
     void Destroy() override;
-    void Notification(TComponent* component, TOperation operation) override;
+    void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
     void VisibleChanged() override;
     void TextChanged() override;
 
@@ -750,14 +750,14 @@ private:
 
 enum class TStatusPanelBevel { pbNone, pbLowered, pbRaised };
 enum class TStatusPanelStyle { psText, psOwnerDraw };
-const EnumInfo& StatusPanelBevelEnum();
-const EnumInfo& StatusPanelStyleEnum();
+const rtl::EnumInfo& StatusPanelBevelEnum();
+const rtl::EnumInfo& StatusPanelStyleEnum();
 
 class TStatusPanel : public TCollectionItem {
 public:
     TStatusPanel() = default;
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
     TAlignment Alignment() const noexcept { return alignment_; }
     void SetAlignment(TAlignment v);
     TStatusPanelBevel Bevel() const noexcept { return bevel_; }
@@ -782,8 +782,8 @@ class TStatusBar;
 class TStatusPanels : public TCollection {
 public:
     explicit TStatusPanels(TStatusBar* owner) : owner_(owner) {}
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
     TStatusPanel* Add();
     TStatusPanel* Items(int i) const { return static_cast<TStatusPanel*>(Item(i)); }
     TStatusBar* Owner() const noexcept { return owner_; }
@@ -796,9 +796,9 @@ private:
 // or, with SimplePanel, one panel showing SimpleText.
 class TStatusBar : public TWinControl {
 public:
-    explicit TStatusBar(TComponent* owner);
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    explicit TStatusBar(rtl::TComponent* owner);
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
     TStatusPanels* Panels() const noexcept { return panels_.get(); }
     void SetPanels(TStatusPanels*) {}

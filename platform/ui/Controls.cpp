@@ -1,19 +1,19 @@
-#include "Controls.h"
+#include "platform/ui/Controls.h"
 
 #include <algorithm>
 
-#include "Forms.h"
-#include "Menus.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Menus.h"
 
 namespace ui {
 
-const EnumInfo& AlignEnum() {
-    static const EnumInfo info{"TAlign", {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient"}};
+const rtl::EnumInfo& AlignEnum() {
+    static const rtl::EnumInfo info{"TAlign", {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient"}};
     return info;
 }
 
-const EnumInfo& AlignmentEnum() {
-    static const EnumInfo info{"TAlignment", {"taLeftJustify", "taRightJustify", "taCenter"}};
+const rtl::EnumInfo& AlignmentEnum() {
+    static const rtl::EnumInfo info{"TAlignment", {"taLeftJustify", "taRightJustify", "taCenter"}};
     return info;
 }
 
@@ -49,9 +49,9 @@ TCustomForm* GetParentForm(const TControl* control) {
 
 // ---- TControl --------------------------------------------------------------------------------
 
-const ClassInfo& TControl::StaticClassInfo() {
-    static const ClassInfo info =
-        ClassBuilder<TControl>("TControl", &TComponent::StaticClassInfo())
+const rtl::ClassInfo& TControl::StaticClassInfo() {
+    static const rtl::ClassInfo info =
+        rtl::ClassBuilder<TControl>("TControl", &rtl::TComponent::StaticClassInfo())
             .Int("Left", &TControl::Left, &TControl::SetLeft)
             .Int("Top", &TControl::Top, &TControl::SetTop)
             .Int("Width", &TControl::Width, &TControl::SetWidth)
@@ -77,8 +77,8 @@ const ClassInfo& TControl::StaticClassInfo() {
     return info;
 }
 
-TControl::TControl(TComponent* owner) : TComponent(owner), font_(std::make_unique<TFont>()) {
-    font_->OnChange = TNotifyEvent(this, &TControl::OwnFontChanged);
+TControl::TControl(rtl::TComponent* owner) : rtl::TComponent(owner), font_(std::make_unique<TFont>()) {
+    font_->OnChange = rtl::TNotifyEvent(this, &TControl::OwnFontChanged);
 }
 
 TControl::~TControl() = default;
@@ -87,12 +87,12 @@ void TControl::Destroy() {
     if (popupMenu_) popupMenu_->RemoveFreeNotification(this);
     popupMenu_ = nullptr;
     if (parent_) parent_->RemoveControl(this);
-    TComponent::Destroy();
+    rtl::TComponent::Destroy();
 }
 
-void TControl::Notification(TComponent* component, TOperation operation) {
-    TComponent::Notification(component, operation);
-    if (operation == TOperation::opRemove && component == popupMenu_) popupMenu_ = nullptr;
+void TControl::Notification(rtl::TComponent* component, rtl::TOperation operation) {
+    rtl::TComponent::Notification(component, operation);
+    if (operation == rtl::TOperation::opRemove && component == popupMenu_) popupMenu_ = nullptr;
 }
 
 void TControl::SetParent(TWinControl* parent) {
@@ -175,7 +175,7 @@ void TControl::SetFont(TFont* f) {
     if (f) font_->Assign(*f);
 }
 
-void TControl::OwnFontChanged(TObject*) {
+void TControl::OwnFontChanged(rtl::TObject*) {
     if (!updatingFont_) parentFont_ = false;
     FontChanged();
     Perform(CM_FONTCHANGED);
@@ -267,15 +267,15 @@ void TControl::SendToBack() {
     list.insert(list.begin(), this);
 }
 
-const ClassInfo& TGraphicControl::StaticClassInfo() {
-    static const ClassInfo info = ClassBuilder<TGraphicControl>("TGraphicControl", &TControl::StaticClassInfo()).Build();
+const rtl::ClassInfo& TGraphicControl::StaticClassInfo() {
+    static const rtl::ClassInfo info = rtl::ClassBuilder<TGraphicControl>("TGraphicControl", &TControl::StaticClassInfo()).Build();
     return info;
 }
 
 // ---- TWinControl -----------------------------------------------------------------------------
 
-const ClassInfo& TWinControl::StaticClassInfo() {
-    static const ClassInfo info = ClassBuilder<TWinControl>("TWinControl", &TControl::StaticClassInfo())
+const rtl::ClassInfo& TWinControl::StaticClassInfo() {
+    static const rtl::ClassInfo info = rtl::ClassBuilder<TWinControl>("TWinControl", &TControl::StaticClassInfo())
                                       .Int("TabOrder", &TWinControl::TabOrder, &TWinControl::SetTabOrder)
                                       .Bool("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop)
                                       .Event("OnEnter", &TWinControl::OnEnter)
@@ -287,7 +287,7 @@ const ClassInfo& TWinControl::StaticClassInfo() {
     return info;
 }
 
-TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
+TWinControl::TWinControl(rtl::TComponent* owner) : TControl(owner) {}
 
 TWinControl::~TWinControl() { DestroyHandle(); }
 
@@ -496,6 +496,17 @@ void TWinControl::SendKey(uint16_t key, TShiftState shift, char ch) {
     }
     uint16_t up = key;
     if (!(preview && form->KeyUp(up, shift))) KeyUp(up, shift);
+}
+
+const rtl::IdentMap& CursorIdents() {
+    static const rtl::IdentMap map{{
+        {"crDefault", 0},    {"crNone", -1},      {"crArrow", -2},      {"crCross", -3},    {"crIBeam", -4},
+        {"crSize", -22},     {"crSizeNESW", -6},  {"crSizeNS", -7},     {"crSizeNWSE", -8}, {"crSizeWE", -9},
+        {"crUpArrow", -10},  {"crHourGlass", -11}, {"crDrag", -12},     {"crNoDrop", -13},  {"crHSplit", -14},
+        {"crVSplit", -15},   {"crMultiDrag", -16}, {"crSQLWait", -17},  {"crNo", -18},      {"crAppStart", -19},
+        {"crHelp", -20},     {"crHandPoint", -21}, {"crSizeAll", -22},
+    }};
+    return map;
 }
 
 }  // namespace ui

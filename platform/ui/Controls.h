@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "Classes.h"
-#include "Graphics.h"
-#include "Messages.h"
-#include "WindowSystem.h"
+#include "platform/rtl/Classes.h"
+#include "platform/ui/Graphics.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/WindowSystem.h"
 
 namespace ui {
 
@@ -31,24 +31,24 @@ struct TRect {
 };
 
 enum class TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
-const EnumInfo& AlignEnum();
+const rtl::EnumInfo& AlignEnum();
 enum class TMouseButton { mbLeft, mbRight, mbMiddle };
 enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
-const EnumInfo& AlignmentEnum();
+const rtl::EnumInfo& AlignmentEnum();
 
-using TMouseEvent = TEvent<TObject*, TMouseButton, TShiftState, int, int>;
-using TKeyEvent = TEvent<TObject*, uint16_t&, TShiftState>;
-using TKeyPressEvent = TEvent<TObject*, char&>;
+using TMouseEvent = rtl::TEvent<rtl::TObject*, TMouseButton, TShiftState, int, int>;
+using TKeyEvent = rtl::TEvent<rtl::TObject*, uint16_t&, TShiftState>;
+using TKeyPressEvent = rtl::TEvent<rtl::TObject*, char&>;
 
 inline constexpr int crDefault = 0;
 inline constexpr int crHandPoint = -21;
 
-class TControl : public TComponent {
+class TControl : public rtl::TComponent {
 public:
-    explicit TControl(TComponent* owner);
+    explicit TControl(rtl::TComponent* owner);
     ~TControl() override;
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
     TWinControl* Parent() const noexcept { return parent_; }
     virtual void SetParent(TWinControl* parent);
@@ -111,11 +111,11 @@ public:
     TPopupMenu* PopupMenu() const noexcept { return popupMenu_; }
     void SetPopupMenu(TPopupMenu* m);
 
-    TNotifyEvent OnClick;
-    TNotifyEvent OnDblClick;
+    rtl::TNotifyEvent OnClick;
+    rtl::TNotifyEvent OnDblClick;
     TMouseEvent OnMouseDown;
     TMouseEvent OnMouseUp;
-    TNotifyEvent OnResize;
+    rtl::TNotifyEvent OnResize;
 
     // Runs the click (OnClick); controls with their own click behaviour override it.
     virtual void Click();
@@ -134,7 +134,7 @@ public:
 
 protected:
     void Destroy() override;
-    void Notification(TComponent* component, TOperation operation) override;
+    void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
     virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
     virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
     virtual void VisibleChanging() {}
@@ -156,7 +156,7 @@ protected:
 
 private:
     friend class TWinControl;
-    void OwnFontChanged(TObject*);
+    void OwnFontChanged(rtl::TObject*);
     TWinControl* parent_ = nullptr;
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     TAlign align_ = TAlign::alNone;
@@ -176,10 +176,10 @@ private:
 
 class TWinControl : public TControl, public IWindowTarget {
 public:
-    explicit TWinControl(TComponent* owner);
+    explicit TWinControl(rtl::TComponent* owner);
     ~TWinControl() override;
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
     int ControlCount() const noexcept { return static_cast<int>(controls_.size()); }
     TControl* Controls(int i) const;
@@ -206,8 +206,8 @@ public:
     TWinControl* FindNextControl(TWinControl* current, bool goForward, bool checkTabStop, bool checkParent) const;
     void SelectNext(TWinControl* current, bool goForward, bool checkTabStop);
 
-    TNotifyEvent OnEnter;
-    TNotifyEvent OnExit;
+    rtl::TNotifyEvent OnEnter;
+    rtl::TNotifyEvent OnExit;
     TKeyEvent OnKeyDown;
     TKeyEvent OnKeyUp;
     TKeyPressEvent OnKeyPress;
@@ -251,9 +251,9 @@ private:
 // A control without a window of its own (labels, speed buttons, images).
 class TGraphicControl : public TControl {
 public:
-    explicit TGraphicControl(TComponent* owner) : TControl(owner) {}
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    explicit TGraphicControl(rtl::TComponent* owner) : TControl(owner) {}
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 };
 
 // The first element after `current` in the ring of `list`, going forward or backward, that
@@ -285,5 +285,8 @@ std::string StripAccelChars(std::string_view caption);
 
 // The form that holds a control; nullptr when it sits on none.
 TCustomForm* GetParentForm(const TControl* control);
+
+// The cursor identifiers of the class library (crDefault, crHandPoint ...), for cursor properties.
+const rtl::IdentMap& CursorIdents();
 
 }  // namespace ui

@@ -1,12 +1,12 @@
-#include "Dialogs.h"
+#include "platform/ui/Dialogs.h"
 
 #include <algorithm>
 #include <memory>
 
 namespace ui {
 
-const EnumInfo& MsgDlgTypeEnum() {
-    static const EnumInfo info{"TMsgDlgType", {"mtWarning", "mtError", "mtInformation", "mtConfirmation", "mtCustom"}};
+const rtl::EnumInfo& MsgDlgTypeEnum() {
+    static const rtl::EnumInfo info{"TMsgDlgType", {"mtWarning", "mtError", "mtInformation", "mtConfirmation", "mtCustom"}};
     return info;
 }
 
@@ -40,14 +40,14 @@ const char* TypeCaption(TMsgDlgType t) {
 const char* ButtonName(TMsgDlgBtn b) { return SpecOf(b).name; }
 TModalResult ButtonResult(TMsgDlgBtn b) { return SpecOf(b).result; }
 
-const ClassInfo& TMessageForm::StaticClassInfo() {
-    static const ClassInfo info = ClassBuilder<TMessageForm>("TMessageForm", &TForm::StaticClassInfo())
+const rtl::ClassInfo& TMessageForm::StaticClassInfo() {
+    static const rtl::ClassInfo info = rtl::ClassBuilder<TMessageForm>("TMessageForm", &TForm::StaticClassInfo())
                                       .Enum("DialogType", MsgDlgTypeEnum(), &TMessageForm::DialogType, nullptr)
                                       .Build();
     return info;
 }
 
-TMessageForm::TMessageForm(TComponent* owner) : TForm(owner) {
+TMessageForm::TMessageForm(rtl::TComponent* owner) : TForm(owner) {
     SetBorderStyle(TFormBorderStyle::bsDialog);
     SetPosition(TPosition::poScreenCenter);
     SetKeyPreview(true);

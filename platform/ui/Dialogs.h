@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Forms.h"
-#include "StdCtrls.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/StdCtrls.h"
 
 namespace ui {
 
@@ -15,16 +15,16 @@ enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCu
 enum class TMsgDlgBtn { mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp };
 using TMsgDlgButtons = std::vector<TMsgDlgBtn>;
 
-const EnumInfo& MsgDlgTypeEnum();
+const rtl::EnumInfo& MsgDlgTypeEnum();
 // The component name of a dialog button ("Yes", "OK", "NoToAll" ...).
 const char* ButtonName(TMsgDlgBtn b);
 TModalResult ButtonResult(TMsgDlgBtn b);
 
 class TMessageForm : public TForm {
 public:
-    explicit TMessageForm(TComponent* owner);
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    explicit TMessageForm(rtl::TComponent* owner);
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
     TMsgDlgType DialogType() const noexcept { return type_; }
     // The message label ("Message") and the buttons in the order shown.

@@ -1,4 +1,4 @@
-#include "ExtCtrls.h"
+#include "platform/ui/ExtCtrls.h"
 
 #include <algorithm>
 
@@ -10,16 +10,16 @@ constexpr int crVSplit = -15;
 constexpr uint32_t WM_MOUSEMOVE = 0x0200;
 }  // namespace
 
-const EnumInfo& BevelCutEnum() {
-    static const EnumInfo info{"TBevelCut", {"bvNone", "bvLowered", "bvRaised", "bvSpace"}};
+const rtl::EnumInfo& BevelCutEnum() {
+    static const rtl::EnumInfo info{"TBevelCut", {"bvNone", "bvLowered", "bvRaised", "bvSpace"}};
     return info;
 }
 
 // ---- TCustomPanel ------------------------------------------------------------------------------
 
-const ClassInfo& TCustomPanel::StaticClassInfo() {
-    static const ClassInfo info =
-        ClassBuilder<TCustomPanel>("TCustomPanel", &TWinControl::StaticClassInfo())
+const rtl::ClassInfo& TCustomPanel::StaticClassInfo() {
+    static const rtl::ClassInfo info =
+        rtl::ClassBuilder<TCustomPanel>("TCustomPanel", &TWinControl::StaticClassInfo())
             .Enum("Alignment", AlignmentEnum(), &TCustomPanel::Alignment, &TCustomPanel::SetAlignment, 2)
             .Enum("BevelInner", BevelCutEnum(), &TCustomPanel::BevelInner, &TCustomPanel::SetBevelInner, 0)
             .Enum("BevelOuter", BevelCutEnum(), &TCustomPanel::BevelOuter, &TCustomPanel::SetBevelOuter, 2)
@@ -34,7 +34,7 @@ const ClassInfo& TCustomPanel::StaticClassInfo() {
     return info;
 }
 
-TCustomPanel::TCustomPanel(TComponent* owner) : TWinControl(owner) { SetBoundsDirect(0, 0, 185, 41); }
+TCustomPanel::TCustomPanel(rtl::TComponent* owner) : TWinControl(owner) { SetBoundsDirect(0, 0, 185, 41); }
 
 int TCustomPanel::BorderSize() const {
     if (borderStyle_ != TBorderStyle::bsSingle) return 0;
@@ -94,21 +94,21 @@ void TCustomPanel::SetCtl3D(bool v) {
     Realign();
 }
 
-const ClassInfo& TPanel::StaticClassInfo() {
-    static const ClassInfo info = ClassBuilder<TPanel>("TPanel", &TCustomPanel::StaticClassInfo()).Build();
+const rtl::ClassInfo& TPanel::StaticClassInfo() {
+    static const rtl::ClassInfo info = rtl::ClassBuilder<TPanel>("TPanel", &TCustomPanel::StaticClassInfo()).Build();
     return info;
 }
 
 // ---- TSplitter ---------------------------------------------------------------------------------
 
-const EnumInfo& ResizeStyleEnum() {
-    static const EnumInfo info{"TResizeStyle", {"rsNone", "rsLine", "rsUpdate", "rsPattern"}};
+const rtl::EnumInfo& ResizeStyleEnum() {
+    static const rtl::EnumInfo info{"TResizeStyle", {"rsNone", "rsLine", "rsUpdate", "rsPattern"}};
     return info;
 }
 
-const ClassInfo& TSplitter::StaticClassInfo() {
-    static const ClassInfo info =
-        ClassBuilder<TSplitter>("TSplitter", &TGraphicControl::StaticClassInfo())
+const rtl::ClassInfo& TSplitter::StaticClassInfo() {
+    static const rtl::ClassInfo info =
+        rtl::ClassBuilder<TSplitter>("TSplitter", &TGraphicControl::StaticClassInfo())
             .Enum("Align", AlignEnum(), &TSplitter::Align, &TSplitter::SetAlign, static_cast<int>(TAlign::alLeft))
             .Bool("AutoSnap", &TSplitter::AutoSnap, &TSplitter::SetAutoSnap, true)
             .Bool("Beveled", &TSplitter::Beveled, &TSplitter::SetBeveled, false)
@@ -122,7 +122,7 @@ const ClassInfo& TSplitter::StaticClassInfo() {
     return info;
 }
 
-TSplitter::TSplitter(TComponent* owner) : TGraphicControl(owner) {
+TSplitter::TSplitter(rtl::TComponent* owner) : TGraphicControl(owner) {
     SetBoundsDirect(0, 0, 3, 100);
     TControl::SetAlign(TAlign::alLeft);
     SetCursor(crHSplit);
@@ -286,32 +286,32 @@ void TSplitter::WndProc(TMessage& m) {
 
 // ---- TBevel ------------------------------------------------------------------------------------
 
-const EnumInfo& BevelShapeEnum() {
-    static const EnumInfo info{"TBevelShape",
+const rtl::EnumInfo& BevelShapeEnum() {
+    static const rtl::EnumInfo info{"TBevelShape",
                                {"bsBox", "bsFrame", "bsTopLine", "bsBottomLine", "bsLeftLine", "bsRightLine", "bsSpacer"}};
     return info;
 }
 
-const EnumInfo& BevelStyleEnum() {
-    static const EnumInfo info{"TBevelStyle", {"bsLowered", "bsRaised"}};
+const rtl::EnumInfo& BevelStyleEnum() {
+    static const rtl::EnumInfo info{"TBevelStyle", {"bsLowered", "bsRaised"}};
     return info;
 }
 
-const ClassInfo& TBevel::StaticClassInfo() {
-    static const ClassInfo info = ClassBuilder<TBevel>("TBevel", &TGraphicControl::StaticClassInfo())
+const rtl::ClassInfo& TBevel::StaticClassInfo() {
+    static const rtl::ClassInfo info = rtl::ClassBuilder<TBevel>("TBevel", &TGraphicControl::StaticClassInfo())
                                       .Enum("Shape", BevelShapeEnum(), &TBevel::Shape, &TBevel::SetShape, 0)
                                       .Enum("Style", BevelStyleEnum(), &TBevel::Style, &TBevel::SetStyle, 0)
                                       .Build();
     return info;
 }
 
-TBevel::TBevel(TComponent* owner) : TGraphicControl(owner) { SetBoundsDirect(0, 0, 50, 50); }
+TBevel::TBevel(rtl::TComponent* owner) : TGraphicControl(owner) { SetBoundsDirect(0, 0, 50, 50); }
 
 // ---- TImage ------------------------------------------------------------------------------------
 
-const ClassInfo& TImage::StaticClassInfo() {
-    static const ClassInfo info =
-        ClassBuilder<TImage>("TImage", &TGraphicControl::StaticClassInfo())
+const rtl::ClassInfo& TImage::StaticClassInfo() {
+    static const rtl::ClassInfo info =
+        rtl::ClassBuilder<TImage>("TImage", &TGraphicControl::StaticClassInfo())
             .Bool("AutoSize", &TImage::AutoSize, &TImage::SetAutoSize, false)
             .Bool("Center", &TImage::Center, &TImage::SetCenter, false)
             .Bool("IncrementalDisplay", &TImage::IncrementalDisplay, &TImage::SetIncrementalDisplay, false)
@@ -323,14 +323,14 @@ const ClassInfo& TImage::StaticClassInfo() {
     return info;
 }
 
-TImage::TImage(TComponent* owner) : TGraphicControl(owner), picture_(std::make_unique<TBitmap>()) {
+TImage::TImage(rtl::TComponent* owner) : TGraphicControl(owner), picture_(std::make_unique<TBitmap>()) {
     SetBoundsDirect(0, 0, 105, 105);
-    picture_->OnChange = TNotifyEvent(this, &TImage::PictureChanged);
+    picture_->OnChange = rtl::TNotifyEvent(this, &TImage::PictureChanged);
 }
 
 TImage::~TImage() = default;
 
-void TImage::PictureChanged(TObject*) {
+void TImage::PictureChanged(rtl::TObject*) {
     if (inChange_) return;
     inChange_ = true;
     if (autoSize_) AdjustSize();

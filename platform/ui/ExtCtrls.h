@@ -4,14 +4,14 @@
 #include <memory>
 #include <string>
 
-#include "Controls.h"
-#include "Graphics.h"
-#include "StdCtrls.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Graphics.h"
+#include "platform/ui/StdCtrls.h"
 
 namespace ui {
 
 enum class TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
-const EnumInfo& BevelCutEnum();
+const rtl::EnumInfo& BevelCutEnum();
 
 // ---- Panels ------------------------------------------------------------------------------------
 
@@ -20,9 +20,9 @@ const EnumInfo& BevelCutEnum();
 // BevelWidth for each of the outer and inner bevels that is not bvNone.
 class TCustomPanel : public TWinControl {
 public:
-    explicit TCustomPanel(TComponent* owner);
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    explicit TCustomPanel(rtl::TComponent* owner);
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
     TAlignment Alignment() const noexcept { return alignment_; }
     void SetAlignment(TAlignment v) { alignment_ = v; }
@@ -62,16 +62,16 @@ private:
 
 class TPanel : public TCustomPanel {
 public:
-    explicit TPanel(TComponent* owner) : TCustomPanel(owner) {}
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    explicit TPanel(rtl::TComponent* owner) : TCustomPanel(owner) {}
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 };
 
 // ---- Splitters ---------------------------------------------------------------------------------
 
 enum class TResizeStyle { rsNone, rsLine, rsUpdate, rsPattern };
-const EnumInfo& ResizeStyleEnum();
-using TCanResizeEvent = TEvent<TObject*, int&, bool&>;
+const rtl::EnumInfo& ResizeStyleEnum();
+using TCanResizeEvent = rtl::TEvent<rtl::TObject*, int&, bool&>;
 
 // A bar that the user drags to resize the control it is aligned against (the visible, enabled
 // control that touches its left side for alLeft, its right side for alRight, and so on). The
@@ -80,9 +80,9 @@ using TCanResizeEvent = TEvent<TObject*, int&, bool&>;
 // at or below MinSize collapses the control to 0, and OnMoved follows a resize.
 class TSplitter : public TGraphicControl {
 public:
-    explicit TSplitter(TComponent* owner);
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    explicit TSplitter(rtl::TComponent* owner);
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
     // Also switches the cursor between crHSplit and crVSplit when it is one of them.
     void SetAlign(TAlign v);
@@ -104,7 +104,7 @@ public:
     void WndProc(TMessage& m) override;
 
     TCanResizeEvent OnCanResize;
-    TNotifyEvent OnMoved;
+    rtl::TNotifyEvent OnMoved;
 
 protected:
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
@@ -132,14 +132,14 @@ private:
 
 enum class TBevelShape { bsBox, bsFrame, bsTopLine, bsBottomLine, bsLeftLine, bsRightLine, bsSpacer };
 enum class TBevelStyle { bsLowered, bsRaised };
-const EnumInfo& BevelShapeEnum();
-const EnumInfo& BevelStyleEnum();
+const rtl::EnumInfo& BevelShapeEnum();
+const rtl::EnumInfo& BevelStyleEnum();
 
 class TBevel : public TGraphicControl {
 public:
-    explicit TBevel(TComponent* owner);
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    explicit TBevel(rtl::TComponent* owner);
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
     TBevelShape Shape() const noexcept { return shape_; }
     void SetShape(TBevelShape v) { shape_ = v; }
     TBevelStyle Style() const noexcept { return style_; }
@@ -156,10 +156,10 @@ private:
 // Transparent is passed on to the picture, and DestRect is where the picture is drawn.
 class TImage : public TGraphicControl {
 public:
-    explicit TImage(TComponent* owner);
+    explicit TImage(rtl::TComponent* owner);
     ~TImage() override;
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
     TBitmap* Picture() const noexcept { return picture_.get(); }
     void SetPicture(TBitmap* v) { picture_->Assign(v); }
@@ -180,7 +180,7 @@ protected:
     void AdjustSize() override;
 
 private:
-    void PictureChanged(TObject*);
+    void PictureChanged(rtl::TObject*);
     std::unique_ptr<TBitmap> picture_;
     bool stretch_ = false;
     bool center_ = false;

@@ -1,30 +1,30 @@
-#include "Forms.h"
+#include "platform/ui/Forms.h"
 
 #include <algorithm>
 
-#include "StdCtrls.h"
+#include "platform/ui/StdCtrls.h"
 
 namespace ui {
 
-const EnumInfo& WindowStateEnum() {
-    static const EnumInfo info{"TWindowState", {"wsNormal", "wsMinimized", "wsMaximized"}};
+const rtl::EnumInfo& WindowStateEnum() {
+    static const rtl::EnumInfo info{"TWindowState", {"wsNormal", "wsMinimized", "wsMaximized"}};
     return info;
 }
 
-const EnumInfo& BorderStyleEnum() {
-    static const EnumInfo info{"TFormBorderStyle", {"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin"}};
+const rtl::EnumInfo& BorderStyleEnum() {
+    static const rtl::EnumInfo info{"TFormBorderStyle", {"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin"}};
     return info;
 }
 
-const EnumInfo& PositionEnum() {
-    static const EnumInfo info{"TPosition",
+const rtl::EnumInfo& PositionEnum() {
+    static const rtl::EnumInfo info{"TPosition",
                                {"poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly", "poScreenCenter",
                                 "poDesktopCenter", "poMainFormCenter", "poOwnerFormCenter"}};
     return info;
 }
 
-const EnumInfo& BorderIconEnum() {
-    static const EnumInfo info{"TBorderIcon", {"biSystemMenu", "biMinimize", "biMaximize", "biHelp"}};
+const rtl::EnumInfo& BorderIconEnum() {
+    static const rtl::EnumInfo info{"TBorderIcon", {"biSystemMenu", "biMinimize", "biMaximize", "biHelp"}};
     return info;
 }
 
@@ -39,9 +39,9 @@ FrameMetrics FrameOf(TFormBorderStyle style) {
 
 // ---- TCustomForm -----------------------------------------------------------------------------
 
-const ClassInfo& TCustomForm::StaticClassInfo() {
-    static const ClassInfo info =
-        ClassBuilder<TCustomForm>("TCustomForm", &TWinControl::StaticClassInfo())
+const rtl::ClassInfo& TCustomForm::StaticClassInfo() {
+    static const rtl::ClassInfo info =
+        rtl::ClassBuilder<TCustomForm>("TCustomForm", &TWinControl::StaticClassInfo())
             .Str("Caption", &TCustomForm::Caption, &TCustomForm::SetCaption)
             .Int("ClientWidth", &TCustomForm::ClientWidth, &TCustomForm::SetClientWidth)
             .Int("ClientHeight", &TCustomForm::ClientHeight, &TCustomForm::SetClientHeight)
@@ -62,7 +62,7 @@ const ClassInfo& TCustomForm::StaticClassInfo() {
     return info;
 }
 
-TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner) {
+TCustomForm::TCustomForm(rtl::TComponent* owner) : TWinControl(owner) {
     InitVisible(false);
     SetBoundsDirect(0, 0, 320, 240);
     // A form made in code is made the way a stored one is loaded: Loaded comes at the end.
@@ -240,9 +240,9 @@ void TCustomForm::DefocusControl(TWinControl* c, bool removing) {
     if (c->ContainsControl(activeControl_)) activeControl_ = nullptr;
 }
 
-void TCustomForm::Notification(TComponent* component, TOperation operation) {
+void TCustomForm::Notification(rtl::TComponent* component, rtl::TOperation operation) {
     TWinControl::Notification(component, operation);
-    if (operation == TOperation::opRemove) {
+    if (operation == rtl::TOperation::opRemove) {
         if (component == activeControl_) activeControl_ = nullptr;
         if (component == focusedControl_) focusedControl_ = this;
     }
@@ -296,22 +296,22 @@ void TCustomForm::WndProc(TMessage& m) {
 
 // ---- TForm, TApplication, TScreen ------------------------------------------------------------
 
-const ClassInfo& TForm::StaticClassInfo() {
-    static const ClassInfo info = ClassBuilder<TForm>("TForm", &TCustomForm::StaticClassInfo()).Build();
+const rtl::ClassInfo& TForm::StaticClassInfo() {
+    static const rtl::ClassInfo info = rtl::ClassBuilder<TForm>("TForm", &TCustomForm::StaticClassInfo()).Build();
     return info;
 }
 
-TForm::TForm(TComponent* owner) : TCustomForm(owner) {}
+TForm::TForm(rtl::TComponent* owner) : TCustomForm(owner) {}
 
-const ClassInfo& TApplication::StaticClassInfo() {
-    static const ClassInfo info = ClassBuilder<TApplication>("TApplication", &TComponent::StaticClassInfo())
+const rtl::ClassInfo& TApplication::StaticClassInfo() {
+    static const rtl::ClassInfo info = rtl::ClassBuilder<TApplication>("TApplication", &rtl::TComponent::StaticClassInfo())
                                       .Int("HintHidePause", &TApplication::HintHidePause, &TApplication::SetHintHidePause)
                                       .Str("Title", &TApplication::Title, &TApplication::SetTitle)
                                       .Build();
     return info;
 }
 
-TApplication::TApplication() : TComponent(nullptr) {}
+TApplication::TApplication() : rtl::TComponent(nullptr) {}
 
 void TApplication::ProcessMessages() { WindowSystem().ProcessMessages(); }
 

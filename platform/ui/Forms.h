@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Controls.h"
+#include "platform/ui/Controls.h"
 
 namespace ui {
 
@@ -30,13 +30,13 @@ enum class TPosition {
 };
 enum TBorderIcon { biSystemMenu, biMinimize, biMaximize, biHelp };
 using TBorderIcons = uint8_t;
-const EnumInfo& WindowStateEnum();
-const EnumInfo& BorderStyleEnum();
-const EnumInfo& PositionEnum();
-const EnumInfo& BorderIconEnum();
+const rtl::EnumInfo& WindowStateEnum();
+const rtl::EnumInfo& BorderStyleEnum();
+const rtl::EnumInfo& PositionEnum();
+const rtl::EnumInfo& BorderIconEnum();
 
-using TCloseEvent = TEvent<TObject*, TCloseAction&>;
-using TCloseQueryEvent = TEvent<TObject*, bool&>;
+using TCloseEvent = rtl::TEvent<rtl::TObject*, TCloseAction&>;
+using TCloseQueryEvent = rtl::TEvent<rtl::TObject*, bool&>;
 
 // The size of a form's frame in the headless window system: a sizeable border is 4 pixels on
 // each side, a dialog border 3, and the caption bar 19 high.
@@ -48,10 +48,10 @@ FrameMetrics FrameOf(TFormBorderStyle style);
 
 class TCustomForm : public TWinControl {
 public:
-    explicit TCustomForm(TComponent* owner);
+    explicit TCustomForm(rtl::TComponent* owner);
     ~TCustomForm() override;
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
     // The last step of making a form: Loaded for everything it owns, then OnCreate. Forms
     // built in code call it (through CreateForm) once their components exist.
@@ -99,11 +99,11 @@ public:
     // Tab, Enter and Escape as the form's dialog keys: next control, default and cancel button.
     virtual bool DialogKey(uint16_t key, TShiftState shift);
 
-    TNotifyEvent OnCreate;
-    TNotifyEvent OnDestroy;
-    TNotifyEvent OnShow;
-    TNotifyEvent OnHide;
-    TNotifyEvent OnActivate;
+    rtl::TNotifyEvent OnCreate;
+    rtl::TNotifyEvent OnDestroy;
+    rtl::TNotifyEvent OnShow;
+    rtl::TNotifyEvent OnHide;
+    rtl::TNotifyEvent OnActivate;
     TCloseEvent OnClose;
     TCloseQueryEvent OnCloseQuery;
 
@@ -112,7 +112,7 @@ public:
 protected:
     void Destroy() override;
     void VisibleChanged() override;
-    void Notification(TComponent* component, TOperation operation) override;
+    void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
     virtual void DoShow() { OnShow(this); }
     virtual void DoHide() { OnHide(this); }
     virtual void DoCreate() { OnCreate(this); }
@@ -138,14 +138,14 @@ private:
 
 class TForm : public TCustomForm {
 public:
-    explicit TForm(TComponent* owner);
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    explicit TForm(rtl::TComponent* owner);
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 };
 
 // Creates a form of class F and completes it (AfterConstruction).
 template <typename F, typename... A>
-F* CreateForm(TComponent* owner, A&&... args) {
+F* CreateForm(rtl::TComponent* owner, A&&... args) {
     F* form = new F(owner, std::forward<A>(args)...);
     try {
         form->AfterConstruction();
@@ -156,11 +156,11 @@ F* CreateForm(TComponent* owner, A&&... args) {
     return form;
 }
 
-class TApplication : public TComponent {
+class TApplication : public rtl::TComponent {
 public:
     TApplication();
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
     void ProcessMessages();
     bool PostMessage(uintptr_t handle, uint32_t msg, intptr_t wParam, intptr_t lParam);
     int HintHidePause() const noexcept { return hintHidePause_; }

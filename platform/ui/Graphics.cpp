@@ -1,4 +1,4 @@
-#include "Graphics.h"
+#include "platform/ui/Graphics.h"
 
 #include <unicode/uchar.h>
 
@@ -25,18 +25,18 @@ uint32_t ColorToRGB(TColor c) {
     return index < std::size(system) ? system[index] : 0;
 }
 
-const EnumInfo& FontStyleEnum() {
-    static const EnumInfo info{"TFontStyle", {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"}};
+const rtl::EnumInfo& FontStyleEnum() {
+    static const rtl::EnumInfo info{"TFontStyle", {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"}};
     return info;
 }
 
-const EnumInfo& FontPitchEnum() {
-    static const EnumInfo info{"TFontPitch", {"fpDefault", "fpVariable", "fpFixed"}};
+const rtl::EnumInfo& FontPitchEnum() {
+    static const rtl::EnumInfo info{"TFontPitch", {"fpDefault", "fpVariable", "fpFixed"}};
     return info;
 }
 
-const ClassInfo& TFont::StaticClassInfo() {
-    static const ClassInfo info = ClassBuilder<TFont>("TFont", &TObject::StaticClassInfo())
+const rtl::ClassInfo& TFont::StaticClassInfo() {
+    static const rtl::ClassInfo info = rtl::ClassBuilder<TFont>("TFont", &rtl::TObject::StaticClassInfo())
                                       .Int("Charset", &TFont::Charset, &TFont::SetCharset)
                                       .Int("Color", &TFont::Color, &TFont::SetColor, std::nullopt, &ColorIdents())
                                       .Int("Height", &TFont::Height, &TFont::SetHeight)
@@ -216,25 +216,25 @@ int TextHeight(const TFont& font) { return PixelHeight(font); }
 
 // ---- Brushes, pens, canvases -------------------------------------------------------------------
 
-const EnumInfo& BrushStyleEnum() {
-    static const EnumInfo info{"TBrushStyle",
+const rtl::EnumInfo& BrushStyleEnum() {
+    static const rtl::EnumInfo info{"TBrushStyle",
                                {"bsSolid", "bsClear", "bsHorizontal", "bsVertical", "bsFDiagonal", "bsBDiagonal", "bsCross",
                                 "bsDiagCross"}};
     return info;
 }
 
-const EnumInfo& PenStyleEnum() {
-    static const EnumInfo info{"TPenStyle", {"psSolid", "psDash", "psDot", "psDashDot", "psDashDotDot", "psClear", "psInsideFrame"}};
+const rtl::EnumInfo& PenStyleEnum() {
+    static const rtl::EnumInfo info{"TPenStyle", {"psSolid", "psDash", "psDot", "psDashDot", "psDashDotDot", "psClear", "psInsideFrame"}};
     return info;
 }
 
-const EnumInfo& TransparentModeEnum() {
-    static const EnumInfo info{"TTransparentMode", {"tmAuto", "tmFixed"}};
+const rtl::EnumInfo& TransparentModeEnum() {
+    static const rtl::EnumInfo info{"TTransparentMode", {"tmAuto", "tmFixed"}};
     return info;
 }
 
-const ClassInfo& TBrush::StaticClassInfo() {
-    static const ClassInfo info = ClassBuilder<TBrush>("TBrush", &TObject::StaticClassInfo())
+const rtl::ClassInfo& TBrush::StaticClassInfo() {
+    static const rtl::ClassInfo info = rtl::ClassBuilder<TBrush>("TBrush", &rtl::TObject::StaticClassInfo())
                                       .Int("Color", &TBrush::Color, &TBrush::SetColor, clWhite, &ColorIdents())
                                       .Enum("Style", BrushStyleEnum(), &TBrush::Style, &TBrush::SetStyle, 0)
                                       .Build();
@@ -259,8 +259,8 @@ void TBrush::Assign(const TBrush& other) {
     OnChange(this);
 }
 
-const ClassInfo& TPen::StaticClassInfo() {
-    static const ClassInfo info = ClassBuilder<TPen>("TPen", &TObject::StaticClassInfo())
+const rtl::ClassInfo& TPen::StaticClassInfo() {
+    static const rtl::ClassInfo info = rtl::ClassBuilder<TPen>("TPen", &rtl::TObject::StaticClassInfo())
                                       .Int("Color", &TPen::Color, &TPen::SetColor, clBlack, &ColorIdents())
                                       .Enum("Style", PenStyleEnum(), &TPen::Style, &TPen::SetStyle, 0)
                                       .Int("Width", &TPen::Width, &TPen::SetWidth, 1)
@@ -294,8 +294,8 @@ void TPen::Assign(const TPen& other) {
     OnChange(this);
 }
 
-const ClassInfo& TCanvas::StaticClassInfo() {
-    static const ClassInfo info = ClassBuilder<TCanvas>("TCanvas", &TObject::StaticClassInfo())
+const rtl::ClassInfo& TCanvas::StaticClassInfo() {
+    static const rtl::ClassInfo info = rtl::ClassBuilder<TCanvas>("TCanvas", &rtl::TObject::StaticClassInfo())
                                       .Object<TBrush>("Brush", &TCanvas::Brush, &TCanvas::SetBrush)
                                       .Object<TFont>("Font", &TCanvas::Font, &TCanvas::SetFont)
                                       .Object<TPen>("Pen", &TCanvas::Pen, &TCanvas::SetPen)
@@ -680,9 +680,9 @@ struct MaskField {
 
 }  // namespace
 
-const ClassInfo& TBitmap::StaticClassInfo() {
-    static const ClassInfo info =
-        ClassBuilder<TBitmap>("TBitmap", &TObject::StaticClassInfo())
+const rtl::ClassInfo& TBitmap::StaticClassInfo() {
+    static const rtl::ClassInfo info =
+        rtl::ClassBuilder<TBitmap>("TBitmap", &rtl::TObject::StaticClassInfo())
             .Int("Height", &TBitmap::Height, &TBitmap::SetHeight)
             .Int("Width", &TBitmap::Width, &TBitmap::SetWidth)
             .Bool("Transparent", &TBitmap::Transparent, &TBitmap::SetTransparent, false)
@@ -947,6 +947,31 @@ void TBitmap::SaveToFile(const std::string& path) const {
     const std::string data = SaveToData();
     out.write(data.data(), static_cast<std::streamsize>(data.size()));
     if (!out) throw EInvalidGraphic("Cannot write file \"" + path + "\"");
+}
+
+const rtl::IdentMap& ColorIdents() {
+    static const rtl::IdentMap map{{
+        {"clBlack", 0x000000},      {"clMaroon", 0x000080},   {"clGreen", 0x008000},
+        {"clOlive", 0x008080},      {"clNavy", 0x800000},     {"clPurple", 0x800080},
+        {"clTeal", 0x808000},       {"clGray", 0x808080},     {"clSilver", 0xC0C0C0},
+        {"clRed", 0x0000FF},        {"clLime", 0x00FF00},     {"clYellow", 0x00FFFF},
+        {"clBlue", 0xFF0000},       {"clFuchsia", 0xFF00FF},  {"clAqua", 0xFFFF00},
+        {"clWhite", 0xFFFFFF},      {"clMoneyGreen", 0xC0DCC0}, {"clSkyBlue", 0xF0CAA6},
+        {"clCream", 0xF0FBFF},      {"clMedGray", 0xA4A0A0},  {"clNone", 0x1FFFFFFF},
+        {"clDefault", 0x20000000},  {"clScrollBar", int64_t(0x80000000)}, {"clBackground", int64_t(0x80000001)},
+        {"clActiveCaption", int64_t(0x80000002)}, {"clInactiveCaption", int64_t(0x80000003)},
+        {"clMenu", int64_t(0x80000004)}, {"clWindow", int64_t(0x80000005)}, {"clWindowFrame", int64_t(0x80000006)},
+        {"clMenuText", int64_t(0x80000007)}, {"clWindowText", int64_t(0x80000008)},
+        {"clCaptionText", int64_t(0x80000009)}, {"clActiveBorder", int64_t(0x8000000A)},
+        {"clInactiveBorder", int64_t(0x8000000B)}, {"clAppWorkSpace", int64_t(0x8000000C)},
+        {"clHighlight", int64_t(0x8000000D)}, {"clHighlightText", int64_t(0x8000000E)},
+        {"clBtnFace", int64_t(0x8000000F)}, {"clBtnShadow", int64_t(0x80000010)},
+        {"clGrayText", int64_t(0x80000011)}, {"clBtnText", int64_t(0x80000012)},
+        {"clInactiveCaptionText", int64_t(0x80000013)}, {"clBtnHighlight", int64_t(0x80000014)},
+        {"cl3DDkShadow", int64_t(0x80000015)}, {"cl3DLight", int64_t(0x80000016)},
+        {"clInfoText", int64_t(0x80000017)}, {"clInfoBk", int64_t(0x80000018)},
+    }};
+    return map;
 }
 
 }  // namespace ui

@@ -27,7 +27,7 @@
 #include <string_view>
 #include <vector>
 
-#include "TypInfo.h"
+#include "platform/rtl/TypInfo.h"
 
 namespace ui {
 
@@ -78,8 +78,8 @@ uint32_t ColorToRGB(TColor c);
 
 enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 using TFontStyles = uint8_t;  // bit n: style n
-const EnumInfo& FontStyleEnum();
-const EnumInfo& FontPitchEnum();
+const rtl::EnumInfo& FontStyleEnum();
+const rtl::EnumInfo& FontPitchEnum();
 enum class TFontPitch { fpDefault, fpVariable, fpFixed };
 
 inline constexpr uint8_t ANSI_CHARSET = 0;
@@ -89,11 +89,11 @@ inline constexpr uint8_t CHINESEBIG5_CHARSET = 136;
 
 inline constexpr int kPixelsPerInch = 96;
 
-class TFont : public TObject {
+class TFont : public rtl::TObject {
 public:
     TFont();
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
     const std::string& Name() const noexcept { return name_; }
     void SetName(const std::string& v);
@@ -114,7 +114,7 @@ public:
     void Assign(const TFont& other);
     bool SameAs(const TFont& other) const;
 
-    TNotifyEvent OnChange;
+    rtl::TNotifyEvent OnChange;
 
 private:
     void Changed();
@@ -171,30 +171,30 @@ inline constexpr TColor clInvalid = -1;
 enum class TBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
 enum class TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
 enum class TTransparentMode { tmAuto, tmFixed };
-const EnumInfo& BrushStyleEnum();
-const EnumInfo& PenStyleEnum();
-const EnumInfo& TransparentModeEnum();
+const rtl::EnumInfo& BrushStyleEnum();
+const rtl::EnumInfo& PenStyleEnum();
+const rtl::EnumInfo& TransparentModeEnum();
 
-class TBrush : public TObject {
+class TBrush : public rtl::TObject {
 public:
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
     TColor Color() const noexcept { return color_; }
     void SetColor(TColor v);
     TBrushStyle Style() const noexcept { return style_; }
     void SetStyle(TBrushStyle v);
     void Assign(const TBrush& other);
-    TNotifyEvent OnChange;
+    rtl::TNotifyEvent OnChange;
 
 private:
     TColor color_ = clWhite;
     TBrushStyle style_ = TBrushStyle::bsSolid;
 };
 
-class TPen : public TObject {
+class TPen : public rtl::TObject {
 public:
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
     TColor Color() const noexcept { return color_; }
     void SetColor(TColor v);
     int Width() const noexcept { return width_; }
@@ -202,7 +202,7 @@ public:
     TPenStyle Style() const noexcept { return style_; }
     void SetStyle(TPenStyle v);
     void Assign(const TPen& other);
-    TNotifyEvent OnChange;
+    rtl::TNotifyEvent OnChange;
 
 private:
     TColor color_ = clBlack;
@@ -215,14 +215,14 @@ class TCustomImageList;
 
 // Drawing on a bitmap. Every drawing operation clips to the bitmap and tells the bitmap that it
 // changed. Text is measured and drawn with the headless font model (top of this file).
-class TCanvas : public TObject {
+class TCanvas : public rtl::TObject {
 public:
     explicit TCanvas(TBitmap* bitmap);
     ~TCanvas() override;
     TCanvas(const TCanvas&) = delete;
     TCanvas& operator=(const TCanvas&) = delete;
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
     TBitmap* Bitmap() const noexcept { return bitmap_; }
     TFont* Font() const noexcept { return font_.get(); }
@@ -285,7 +285,7 @@ public:
     template <typename R>
     int DrawText(std::string_view text, R& r, uint32_t format) { return DrawText(text, r.Left, r.Top, r.Right, r.Bottom, format); }
 
-    TNotifyEvent OnChange;
+    rtl::TNotifyEvent OnChange;
 
 private:
     friend class TCustomImageList;
@@ -307,15 +307,15 @@ private:
 // A device-independent picture of 24-bit pixels, rows top to bottom, each pixel blue, green,
 // red, rows padded to four bytes as a DIB's are. A new area (when the size grows) is filled with
 // the canvas brush colour, as the class library's bitmap does.
-class TBitmap : public TObject {
+class TBitmap : public rtl::TObject {
 public:
     TBitmap();
     TBitmap(int width, int height);
     ~TBitmap() override;
     TBitmap(const TBitmap&) = delete;
     TBitmap& operator=(const TBitmap&) = delete;
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
     int Width() const noexcept { return width_; }
     int Height() const noexcept { return height_; }
@@ -355,7 +355,7 @@ public:
     TCanvas* Canvas();
     // Tells OnChange; drawing through the canvas calls it.
     void Changed();
-    TNotifyEvent OnChange;
+    rtl::TNotifyEvent OnChange;
 
 private:
     friend class TCanvas;
@@ -367,5 +367,8 @@ private:
     TTransparentMode transparentMode_ = TTransparentMode::tmAuto;
     std::unique_ptr<TCanvas> canvas_;
 };
+
+// The colour identifiers of the class library (clRed, clWindow ...), for colour properties.
+const rtl::IdentMap& ColorIdents();
 
 }  // namespace ui

@@ -3,7 +3,7 @@
 // loaded libraries (CMake: ENABLE_EXPORTS).
 #pragma once
 
-#include "WindowSystem.h"
+#include "platform/ui/WindowSystem.h"
 
 extern "C" __attribute__((visibility("default"))) ui::IWindowSystem* KpaWindowSystem() {
     return &ui::HeadlessWindowSystem();

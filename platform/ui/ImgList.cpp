@@ -1,22 +1,22 @@
-#include "ImgList.h"
+#include "platform/ui/ImgList.h"
 
 #include <algorithm>
 
 namespace ui {
 
-const EnumInfo& DrawingStyleEnum() {
-    static const EnumInfo info{"TDrawingStyle", {"dsFocus", "dsSelected", "dsNormal", "dsTransparent"}};
+const rtl::EnumInfo& DrawingStyleEnum() {
+    static const rtl::EnumInfo info{"TDrawingStyle", {"dsFocus", "dsSelected", "dsNormal", "dsTransparent"}};
     return info;
 }
 
-const EnumInfo& ImageTypeEnum() {
-    static const EnumInfo info{"TImageType", {"itImage", "itMask"}};
+const rtl::EnumInfo& ImageTypeEnum() {
+    static const rtl::EnumInfo info{"TImageType", {"itImage", "itMask"}};
     return info;
 }
 
-const ClassInfo& TCustomImageList::StaticClassInfo() {
-    static const ClassInfo info =
-        ClassBuilder<TCustomImageList>("TCustomImageList", &TComponent::StaticClassInfo())
+const rtl::ClassInfo& TCustomImageList::StaticClassInfo() {
+    static const rtl::ClassInfo info =
+        rtl::ClassBuilder<TCustomImageList>("TCustomImageList", &rtl::TComponent::StaticClassInfo())
             .Int("AllocBy", &TCustomImageList::AllocBy, &TCustomImageList::SetAllocBy, 4)
             .Int("BlendColor", &TCustomImageList::BlendColor, &TCustomImageList::SetBlendColor, clNone, &ColorIdents())
             .Int("BkColor", &TCustomImageList::BkColor, &TCustomImageList::SetBkColor, clNone, &ColorIdents())
@@ -31,7 +31,7 @@ const ClassInfo& TCustomImageList::StaticClassInfo() {
     return info;
 }
 
-TCustomImageList::TCustomImageList(TComponent* owner) : TComponent(owner) {}
+TCustomImageList::TCustomImageList(rtl::TComponent* owner) : rtl::TComponent(owner) {}
 
 TCustomImageList::~TCustomImageList() = default;
 
@@ -204,8 +204,8 @@ void TCustomImageList::GetMask(int index, TBitmap* mask) const {
     mask->Changed();
 }
 
-const ClassInfo& TImageList::StaticClassInfo() {
-    static const ClassInfo info = ClassBuilder<TImageList>("TImageList", &TCustomImageList::StaticClassInfo()).Build();
+const rtl::ClassInfo& TImageList::StaticClassInfo() {
+    static const rtl::ClassInfo info = rtl::ClassBuilder<TImageList>("TImageList", &TCustomImageList::StaticClassInfo()).Build();
     return info;
 }
 

@@ -5,23 +5,23 @@
 #include <memory>
 #include <vector>
 
-#include "Classes.h"
-#include "Controls.h"
-#include "Graphics.h"
+#include "platform/rtl/Classes.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Graphics.h"
 
 namespace ui {
 
 enum class TDrawingStyle { dsFocus, dsSelected, dsNormal, dsTransparent };
 enum class TImageType { itImage, itMask };
-const EnumInfo& DrawingStyleEnum();
-const EnumInfo& ImageTypeEnum();
+const rtl::EnumInfo& DrawingStyleEnum();
+const rtl::EnumInfo& ImageTypeEnum();
 
-class TCustomImageList : public TComponent {
+class TCustomImageList : public rtl::TComponent {
 public:
-    explicit TCustomImageList(TComponent* owner);
+    explicit TCustomImageList(rtl::TComponent* owner);
     ~TCustomImageList() override;
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
     int Width() const noexcept { return width_; }
     int Height() const noexcept { return height_; }
@@ -73,7 +73,7 @@ public:
     void BeginUpdate() { ++updateCount_; }
     void EndUpdate();
 
-    TNotifyEvent OnChange;
+    rtl::TNotifyEvent OnChange;
 
 protected:
     virtual void Change();
@@ -100,9 +100,9 @@ private:
 
 class TImageList : public TCustomImageList {
 public:
-    explicit TImageList(TComponent* owner) : TCustomImageList(owner) {}
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    explicit TImageList(rtl::TComponent* owner) : TCustomImageList(owner) {}
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 };
 
 }  // namespace ui

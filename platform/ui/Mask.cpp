@@ -1,10 +1,10 @@
-#include "Mask.h"
+#include "platform/ui/Mask.h"
 
 #include <unicode/uchar.h>
 
 #include <algorithm>
 
-#include "Forms.h"
+#include "platform/ui/Forms.h"
 #include "platform/rtl/CodePages.h"
 
 namespace ui {
@@ -275,8 +275,8 @@ int MaskMaxChars(std::string_view editMask) {
 
 // ---- TCustomMaskEdit -----------------------------------------------------------------------------
 
-const ClassInfo& TCustomMaskEdit::StaticClassInfo() {
-    static const ClassInfo info = ClassBuilder<TCustomMaskEdit>("TCustomMaskEdit", &TCustomEdit::StaticClassInfo())
+const rtl::ClassInfo& TCustomMaskEdit::StaticClassInfo() {
+    static const rtl::ClassInfo info = rtl::ClassBuilder<TCustomMaskEdit>("TCustomMaskEdit", &TCustomEdit::StaticClassInfo())
                                       .Str("EditMask", &TCustomMaskEdit::EditMask, &TCustomMaskEdit::SetEditMask)
                                       .Enum("ImeMode", ImeModeEnum(), &TCustomMaskEdit::ImeMode, &TCustomMaskEdit::SetImeMode, 3)
                                       .Str("ImeName", &TCustomMaskEdit::ImeName, &TCustomMaskEdit::SetImeName)
@@ -284,13 +284,13 @@ const ClassInfo& TCustomMaskEdit::StaticClassInfo() {
     return info;
 }
 
-TCustomMaskEdit::TCustomMaskEdit(TComponent* owner) : TCustomEdit(owner) {}
+TCustomMaskEdit::TCustomMaskEdit(rtl::TComponent* owner) : TCustomEdit(owner) {}
 
 std::u32string TCustomMaskEdit::Edit32() const { return U32(GetEditText()); }
 
 void TCustomMaskEdit::SetEditMask(const std::string& v) {
     if (v == editMask_) return;
-    const bool designing = (ComponentState() & csDesigning) && !v.empty() && !IsLoading();
+    const bool designing = (ComponentState() & rtl::csDesigning) && !v.empty() && !IsLoading();
     const std::string saveText = designing ? EditText() : Text();
     editMask_ = v;
     mask_ = U32(v);
@@ -354,7 +354,7 @@ void TCustomMaskEdit::SetText(const std::string& v) {
     }
     std::u32string t = U32(v);
     t = maskSave_ ? PadInputLiterals(mask_, t, maskBlank_) : DoFormatText(mask_, t, maskBlank_);
-    if ((ComponentState() & csDesigning) && !IsLoading()) {
+    if ((ComponentState() & rtl::csDesigning) && !IsLoading()) {
         int pos = 0;
         if (!Validate(U8(t), pos)) throw EDBEditError("Invalid input value");
     }
@@ -393,7 +393,7 @@ void TCustomMaskEdit::ValidateEdit() {
     if (!IsMasked() || !modified_) return;
     int pos = 0;
     if (Validate(GetEditText(), pos)) return;
-    if (!(ComponentState() & csDesigning)) {
+    if (!(ComponentState() & rtl::csDesigning)) {
         // Back into the edit without running its enter event again.
         TCustomForm* form = GetParentForm(this);
         if (form && CanFocus()) {
@@ -677,7 +677,7 @@ bool TCustomMaskEdit::KeyDown(uint16_t& key, TShiftState shift) {
 }
 
 void TCustomMaskEdit::WndProc(TMessage& m) {
-    if (IsMasked() && !(ComponentState() & csDesigning)) {
+    if (IsMasked() && !(ComponentState() & rtl::csDesigning)) {
         if (m.Msg == CM_ENTER) {
             if (!reEnter_) {
                 oldValue_ = GetEditText();
@@ -696,8 +696,8 @@ void TCustomMaskEdit::WndProc(TMessage& m) {
     TCustomEdit::WndProc(m);
 }
 
-const ClassInfo& TMaskEdit::StaticClassInfo() {
-    static const ClassInfo info = ClassBuilder<TMaskEdit>("TMaskEdit", &TCustomMaskEdit::StaticClassInfo()).Build();
+const rtl::ClassInfo& TMaskEdit::StaticClassInfo() {
+    static const rtl::ClassInfo info = rtl::ClassBuilder<TMaskEdit>("TMaskEdit", &TCustomMaskEdit::StaticClassInfo()).Build();
     return info;
 }
 

@@ -24,7 +24,7 @@
 #include <string>
 #include <string_view>
 
-#include "StdCtrls.h"
+#include "platform/ui/StdCtrls.h"
 
 namespace ui {
 
@@ -46,9 +46,9 @@ int MaskMaxChars(std::string_view editMask);
 
 class TCustomMaskEdit : public TCustomEdit {
 public:
-    explicit TCustomMaskEdit(TComponent* owner);
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    explicit TCustomMaskEdit(rtl::TComponent* owner);
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
     const std::string& EditMask() const noexcept { return editMask_; }
     // Keeps the text: it is read with the old mask and laid out again with the new one.
@@ -128,9 +128,9 @@ private:
 
 class TMaskEdit : public TCustomMaskEdit {
 public:
-    explicit TMaskEdit(TComponent* owner) : TCustomMaskEdit(owner) {}
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    explicit TMaskEdit(rtl::TComponent* owner) : TCustomMaskEdit(owner) {}
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 };
 
 }  // namespace ui

@@ -1,11 +1,11 @@
-#include "Menus.h"
+#include "platform/ui/Menus.h"
 
 #include <algorithm>
 
 namespace ui {
 
-const ClassInfo& TMenuItem::StaticClassInfo() {
-    static const ClassInfo info = ClassBuilder<TMenuItem>("TMenuItem", &TComponent::StaticClassInfo())
+const rtl::ClassInfo& TMenuItem::StaticClassInfo() {
+    static const rtl::ClassInfo info = rtl::ClassBuilder<TMenuItem>("TMenuItem", &rtl::TComponent::StaticClassInfo())
                                       .Str("Caption", &TMenuItem::Caption, &TMenuItem::SetCaption)
                                       .Bool("Checked", &TMenuItem::Checked, &TMenuItem::SetChecked, false)
                                       .Bool("Enabled", &TMenuItem::Enabled, &TMenuItem::SetEnabled, true)
@@ -17,7 +17,7 @@ const ClassInfo& TMenuItem::StaticClassInfo() {
     return info;
 }
 
-TMenuItem::TMenuItem(TComponent* owner) : TComponent(owner) {}
+TMenuItem::TMenuItem(rtl::TComponent* owner) : rtl::TComponent(owner) {}
 
 void TMenuItem::Destroy() {
     if (parent_) parent_->Remove(this);
@@ -26,7 +26,7 @@ void TMenuItem::Destroy() {
         Remove(item);
         item->Free();
     }
-    TComponent::Destroy();
+    rtl::TComponent::Destroy();
 }
 
 TMenuItem* TMenuItem::Items(int i) const {
@@ -50,13 +50,13 @@ void TMenuItem::Click() {
     if (enabled_) OnClick(this);
 }
 
-const ClassInfo& TMenu::StaticClassInfo() {
-    static const ClassInfo info = ClassBuilder<TMenu>("TMenu", &TComponent::StaticClassInfo()).Build();
+const rtl::ClassInfo& TMenu::StaticClassInfo() {
+    static const rtl::ClassInfo info = rtl::ClassBuilder<TMenu>("TMenu", &rtl::TComponent::StaticClassInfo()).Build();
     return info;
 }
 
 // The root item belongs to the menu, not to the form: it has no owner.
-TMenu::TMenu(TComponent* owner) : TComponent(owner), items_(new TMenuItem(nullptr)) {}
+TMenu::TMenu(rtl::TComponent* owner) : rtl::TComponent(owner), items_(new TMenuItem(nullptr)) {}
 
 TMenu::~TMenu() {
     if (items_) items_->Free();
@@ -68,29 +68,29 @@ void TMenu::Destroy() {
     TMenuItem* root = items_;
     items_ = nullptr;
     root->Free();
-    TComponent::Destroy();
+    rtl::TComponent::Destroy();
 }
 
-void TMenu::SetImages(TComponent* images) {
+void TMenu::SetImages(rtl::TComponent* images) {
     if (images_) images_->RemoveFreeNotification(this);
     images_ = images;
     if (images) images->FreeNotification(this);
 }
 
-void TMenu::Notification(TComponent* component, TOperation operation) {
-    TComponent::Notification(component, operation);
-    if (operation == TOperation::opRemove && component == images_) images_ = nullptr;
+void TMenu::Notification(rtl::TComponent* component, rtl::TOperation operation) {
+    rtl::TComponent::Notification(component, operation);
+    if (operation == rtl::TOperation::opRemove && component == images_) images_ = nullptr;
 }
 
-const ClassInfo& TPopupMenu::StaticClassInfo() {
-    static const ClassInfo info = ClassBuilder<TPopupMenu>("TPopupMenu", &TMenu::StaticClassInfo())
+const rtl::ClassInfo& TPopupMenu::StaticClassInfo() {
+    static const rtl::ClassInfo info = rtl::ClassBuilder<TPopupMenu>("TPopupMenu", &TMenu::StaticClassInfo())
                                       .Bool("AutoPopup", &TPopupMenu::AutoPopup, &TPopupMenu::SetAutoPopup, true)
                                       .Event("OnPopup", &TPopupMenu::OnPopup)
                                       .Build();
     return info;
 }
 
-TPopupMenu::TPopupMenu(TComponent* owner) : TMenu(owner) {}
+TPopupMenu::TPopupMenu(rtl::TComponent* owner) : TMenu(owner) {}
 
 void TPopupMenu::Popup(int, int) { OnPopup(this); }
 

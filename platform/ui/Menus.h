@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "Classes.h"
+#include "platform/rtl/Classes.h"
 
 namespace ui {
 
-class TMenuItem : public TComponent {
+class TMenuItem : public rtl::TComponent {
 public:
-    explicit TMenuItem(TComponent* owner);
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    explicit TMenuItem(rtl::TComponent* owner);
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
     const std::string& Caption() const noexcept { return caption_; }
     void SetCaption(const std::string& v) { caption_ = v; }
@@ -35,7 +35,7 @@ public:
 
     // Runs the item's action (OnClick) when it is enabled.
     virtual void Click();
-    TNotifyEvent OnClick;
+    rtl::TNotifyEvent OnClick;
 
 protected:
     void Destroy() override;
@@ -51,41 +51,41 @@ private:
     std::vector<TMenuItem*> items_;
 };
 
-class TMenu : public TComponent {
+class TMenu : public rtl::TComponent {
 public:
-    explicit TMenu(TComponent* owner);
+    explicit TMenu(rtl::TComponent* owner);
     ~TMenu() override;
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
     TMenuItem* Items() const noexcept { return items_; }
-    TComponent* Images() const noexcept { return images_; }
-    void SetImages(TComponent* images);
+    rtl::TComponent* Images() const noexcept { return images_; }
+    void SetImages(rtl::TComponent* images);
 
 protected:
     void Destroy() override;
-    void Notification(TComponent* component, TOperation operation) override;
+    void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
 
 private:
     TMenuItem* items_;
-    TComponent* images_ = nullptr;
+    rtl::TComponent* images_ = nullptr;
 };
 
 class TPopupMenu : public TMenu {
 public:
-    explicit TPopupMenu(TComponent* owner);
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    explicit TPopupMenu(rtl::TComponent* owner);
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
     bool AutoPopup() const noexcept { return autoPopup_; }
     void SetAutoPopup(bool v) { autoPopup_ = v; }
     // Shows the menu: OnPopup runs; a window system would then let the user pick an item.
     virtual void Popup(int x, int y);
-    TComponent* PopupComponent() const noexcept { return popupComponent_; }
-    void SetPopupComponent(TComponent* c) { popupComponent_ = c; }
-    TNotifyEvent OnPopup;
+    rtl::TComponent* PopupComponent() const noexcept { return popupComponent_; }
+    void SetPopupComponent(rtl::TComponent* c) { popupComponent_ = c; }
+    rtl::TNotifyEvent OnPopup;
 
 private:
     bool autoPopup_ = true;
-    TComponent* popupComponent_ = nullptr;
+    rtl::TComponent* popupComponent_ = nullptr;
 };
 
 }  // namespace ui

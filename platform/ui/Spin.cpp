@@ -1,16 +1,16 @@
-#include "Spin.h"
+#include "platform/ui/Spin.h"
 
 #include <algorithm>
 #include <climits>
 
-#include "Forms.h"
+#include "platform/ui/Forms.h"
 
 namespace ui {
 
 // ---- TSpinButton ---------------------------------------------------------------------------------
 
-const ClassInfo& TSpinButton::StaticClassInfo() {
-    static const ClassInfo info = ClassBuilder<TSpinButton>("TSpinButton", &TWinControl::StaticClassInfo())
+const rtl::ClassInfo& TSpinButton::StaticClassInfo() {
+    static const rtl::ClassInfo info = rtl::ClassBuilder<TSpinButton>("TSpinButton", &TWinControl::StaticClassInfo())
                                       .Object<TWinControl>("FocusControl", &TSpinButton::FocusControl, &TSpinButton::SetFocusControl)
                                       .Event("OnDownClick", &TSpinButton::OnDownClick)
                                       .Event("OnUpClick", &TSpinButton::OnUpClick)
@@ -18,7 +18,7 @@ const ClassInfo& TSpinButton::StaticClassInfo() {
     return info;
 }
 
-TSpinButton::TSpinButton(TComponent* owner) : TWinControl(owner) { SetBoundsDirect(0, 0, 20, 18); }
+TSpinButton::TSpinButton(rtl::TComponent* owner) : TWinControl(owner) { SetBoundsDirect(0, 0, 20, 18); }
 
 void TSpinButton::Destroy() {
     if (focusControl_) focusControl_->RemoveFreeNotification(this);
@@ -26,9 +26,9 @@ void TSpinButton::Destroy() {
     TWinControl::Destroy();
 }
 
-void TSpinButton::Notification(TComponent* component, TOperation operation) {
+void TSpinButton::Notification(rtl::TComponent* component, rtl::TOperation operation) {
     TWinControl::Notification(component, operation);
-    if (operation == TOperation::opRemove && component == focusControl_) focusControl_ = nullptr;
+    if (operation == rtl::TOperation::opRemove && component == focusControl_) focusControl_ = nullptr;
 }
 
 void TSpinButton::SetFocusControl(TWinControl* v) {
@@ -61,8 +61,8 @@ void TSpinButton::ClickDown() {
 
 // ---- TSpinEdit -------------------------------------------------------------------------------------
 
-const ClassInfo& TSpinEdit::StaticClassInfo() {
-    static const ClassInfo info = ClassBuilder<TSpinEdit>("TSpinEdit", &TCustomEdit::StaticClassInfo())
+const rtl::ClassInfo& TSpinEdit::StaticClassInfo() {
+    static const rtl::ClassInfo info = rtl::ClassBuilder<TSpinEdit>("TSpinEdit", &TCustomEdit::StaticClassInfo())
                                       .Bool("EditorEnabled", &TSpinEdit::EditorEnabled, &TSpinEdit::SetEditorEnabled, true)
                                       .Int("Increment", &TSpinEdit::Increment, &TSpinEdit::SetIncrement, 1)
                                       .Int("MaxValue", &TSpinEdit::MaxValue, &TSpinEdit::SetMaxValue)
@@ -72,20 +72,20 @@ const ClassInfo& TSpinEdit::StaticClassInfo() {
     return info;
 }
 
-TSpinEdit::TSpinEdit(TComponent* owner) : TCustomEdit(owner) {
+TSpinEdit::TSpinEdit(rtl::TComponent* owner) : TCustomEdit(owner) {
     button_ = new TSpinButton(this);
     button_->SetBounds(0, 0, 15, 17);
     button_->SetParent(this);
     button_->SetFocusControl(this);
-    button_->OnUpClick = TNotifyEvent(this, &TSpinEdit::UpClick);
-    button_->OnDownClick = TNotifyEvent(this, &TSpinEdit::DownClick);
+    button_->OnUpClick = rtl::TNotifyEvent(this, &TSpinEdit::UpClick);
+    button_->OnDownClick = rtl::TNotifyEvent(this, &TSpinEdit::DownClick);
     SetText("0");
     AlignControls(nullptr);
 }
 
-void TSpinEdit::Notification(TComponent* component, TOperation operation) {
+void TSpinEdit::Notification(rtl::TComponent* component, rtl::TOperation operation) {
     TCustomEdit::Notification(component, operation);
-    if (operation == TOperation::opRemove && component == button_) button_ = nullptr;
+    if (operation == rtl::TOperation::opRemove && component == button_) button_ = nullptr;
 }
 
 int32_t TSpinEdit::CheckValue(int32_t v) const {
@@ -144,12 +144,12 @@ bool TSpinEdit::KeyPress(char& key) {
     return TCustomEdit::KeyPress(key);
 }
 
-void TSpinEdit::UpClick(TObject*) {
+void TSpinEdit::UpClick(rtl::TObject*) {
     if (ReadOnly()) return;
     SetValue(static_cast<int32_t>(std::clamp<int64_t>(int64_t{Value()} + increment_, INT32_MIN, INT32_MAX)));
 }
 
-void TSpinEdit::DownClick(TObject*) {
+void TSpinEdit::DownClick(rtl::TObject*) {
     if (ReadOnly()) return;
     SetValue(static_cast<int32_t>(std::clamp<int64_t>(int64_t{Value()} - increment_, INT32_MIN, INT32_MAX)));
 }

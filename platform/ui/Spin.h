@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "Controls.h"
-#include "StdCtrls.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/StdCtrls.h"
 
 namespace ui {
 
@@ -12,9 +12,9 @@ namespace ui {
 // themselves), then tells OnUpClick or OnDownClick.
 class TSpinButton : public TWinControl {
 public:
-    explicit TSpinButton(TComponent* owner);
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    explicit TSpinButton(rtl::TComponent* owner);
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
     TWinControl* FocusControl() const noexcept { return focusControl_; }
     void SetFocusControl(TWinControl* v);
@@ -22,12 +22,12 @@ public:
     void ClickUp();
     void ClickDown();
 
-    TNotifyEvent OnUpClick;
-    TNotifyEvent OnDownClick;
+    rtl::TNotifyEvent OnUpClick;
+    rtl::TNotifyEvent OnDownClick;
 
 protected:
     void Destroy() override;
-    void Notification(TComponent* component, TOperation operation) override;
+    void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
 
 private:
     void TakeFocus();
@@ -42,9 +42,9 @@ private:
 // characters other than Enter; with EditorEnabled off nothing is typed at all.
 class TSpinEdit : public TCustomEdit {
 public:
-    explicit TSpinEdit(TComponent* owner);
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    explicit TSpinEdit(rtl::TComponent* owner);
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
     int32_t Value() const;
     void SetValue(int32_t v);
@@ -72,10 +72,10 @@ public:
     void WndProc(TMessage& m) override;
 
 protected:
-    void Notification(TComponent* component, TOperation operation) override;
+    void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
     virtual bool IsValidChar(char key) const;
-    virtual void UpClick(TObject* sender);
-    virtual void DownClick(TObject* sender);
+    virtual void UpClick(rtl::TObject* sender);
+    virtual void DownClick(rtl::TObject* sender);
 
 private:
     int32_t minValue_ = 0;

@@ -1,4 +1,4 @@
-#include "StdCtrls.h"
+#include "platform/ui/StdCtrls.h"
 
 #include <unicode/coll.h>
 #include <unicode/locid.h>
@@ -6,21 +6,21 @@
 #include <algorithm>
 #include <map>
 
-#include "Forms.h"
+#include "platform/ui/Forms.h"
 #include "platform/os/Environment.h"
 
 namespace ui {
 
-const EnumInfo& TextLayoutEnum() {
-    static const EnumInfo info{"TTextLayout", {"tlTop", "tlCenter", "tlBottom"}};
+const rtl::EnumInfo& TextLayoutEnum() {
+    static const rtl::EnumInfo info{"TTextLayout", {"tlTop", "tlCenter", "tlBottom"}};
     return info;
 }
 
 // ---- Labels ----------------------------------------------------------------------------------
 
-const ClassInfo& TCustomLabel::StaticClassInfo() {
-    static const ClassInfo info =
-        ClassBuilder<TCustomLabel>("TCustomLabel", &TGraphicControl::StaticClassInfo())
+const rtl::ClassInfo& TCustomLabel::StaticClassInfo() {
+    static const rtl::ClassInfo info =
+        rtl::ClassBuilder<TCustomLabel>("TCustomLabel", &TGraphicControl::StaticClassInfo())
             .Str("Caption", &TCustomLabel::Caption, &TCustomLabel::SetCaption)
             .Enum("Alignment", AlignmentEnum(), &TCustomLabel::Alignment, &TCustomLabel::SetAlignment, 0)
             .Bool("AutoSize", &TCustomLabel::AutoSize, &TCustomLabel::SetAutoSize, true)
@@ -33,7 +33,7 @@ const ClassInfo& TCustomLabel::StaticClassInfo() {
     return info;
 }
 
-TCustomLabel::TCustomLabel(TComponent* owner) : TGraphicControl(owner) {
+TCustomLabel::TCustomLabel(rtl::TComponent* owner) : TGraphicControl(owner) {
     SetBoundsDirect(0, 0, 65, 17);
     autoSize_ = true;
 }
@@ -51,9 +51,9 @@ void TCustomLabel::SetFocusControl(TWinControl* c) {
     if (c) c->FreeNotification(this);
 }
 
-void TCustomLabel::Notification(TComponent* component, TOperation operation) {
+void TCustomLabel::Notification(rtl::TComponent* component, rtl::TOperation operation) {
     TGraphicControl::Notification(component, operation);
-    if (operation == TOperation::opRemove && component == focusControl_) focusControl_ = nullptr;
+    if (operation == rtl::TOperation::opRemove && component == focusControl_) focusControl_ = nullptr;
 }
 
 void TCustomLabel::SetWordWrap(bool v) {
@@ -82,15 +82,15 @@ void TCustomLabel::AdjustSize() {
     }
 }
 
-const ClassInfo& TLabel::StaticClassInfo() {
-    static const ClassInfo info = ClassBuilder<TLabel>("TLabel", &TCustomLabel::StaticClassInfo()).Build();
+const rtl::ClassInfo& TLabel::StaticClassInfo() {
+    static const rtl::ClassInfo info = rtl::ClassBuilder<TLabel>("TLabel", &TCustomLabel::StaticClassInfo()).Build();
     return info;
 }
 
 // ---- Edits -----------------------------------------------------------------------------------
 
-const ClassInfo& TCustomEdit::StaticClassInfo() {
-    static const ClassInfo info = ClassBuilder<TCustomEdit>("TCustomEdit", &TWinControl::StaticClassInfo())
+const rtl::ClassInfo& TCustomEdit::StaticClassInfo() {
+    static const rtl::ClassInfo info = rtl::ClassBuilder<TCustomEdit>("TCustomEdit", &TWinControl::StaticClassInfo())
                                       .Str("Text", &TCustomEdit::Text, &TCustomEdit::SetTextProp)
                                       .Bool("AutoSelect", &TCustomEdit::AutoSelect, &TCustomEdit::SetAutoSelect, true)
                                       .Int("MaxLength", &TCustomEdit::MaxLength, &TCustomEdit::SetMaxLength, 0)
@@ -101,7 +101,7 @@ const ClassInfo& TCustomEdit::StaticClassInfo() {
     return info;
 }
 
-TCustomEdit::TCustomEdit(TComponent* owner) : TWinControl(owner) {
+TCustomEdit::TCustomEdit(rtl::TComponent* owner) : TWinControl(owner) {
     SetBoundsDirect(0, 0, 121, 21);
     SetColor(clWindow);
     SetTabStop(true);
@@ -166,22 +166,22 @@ void TCustomEdit::TypeText(const std::string& text) {
     }
 }
 
-const ClassInfo& TEdit::StaticClassInfo() {
-    static const ClassInfo info = ClassBuilder<TEdit>("TEdit", &TCustomEdit::StaticClassInfo()).Build();
+const rtl::ClassInfo& TEdit::StaticClassInfo() {
+    static const rtl::ClassInfo info = rtl::ClassBuilder<TEdit>("TEdit", &TCustomEdit::StaticClassInfo()).Build();
     return info;
 }
 
 // ---- Buttons ---------------------------------------------------------------------------------
 
-const ClassInfo& TButtonControl::StaticClassInfo() {
-    static const ClassInfo info = ClassBuilder<TButtonControl>("TButtonControl", &TWinControl::StaticClassInfo()).Build();
+const rtl::ClassInfo& TButtonControl::StaticClassInfo() {
+    static const rtl::ClassInfo info = rtl::ClassBuilder<TButtonControl>("TButtonControl", &TWinControl::StaticClassInfo()).Build();
     return info;
 }
 
-TButtonControl::TButtonControl(TComponent* owner) : TWinControl(owner) { SetTabStop(true); }
+TButtonControl::TButtonControl(rtl::TComponent* owner) : TWinControl(owner) { SetTabStop(true); }
 
-const ClassInfo& TButton::StaticClassInfo() {
-    static const ClassInfo info = ClassBuilder<TButton>("TButton", &TButtonControl::StaticClassInfo())
+const rtl::ClassInfo& TButton::StaticClassInfo() {
+    static const rtl::ClassInfo info = rtl::ClassBuilder<TButton>("TButton", &TButtonControl::StaticClassInfo())
                                       .Str("Caption", &TButton::Caption, &TButton::SetCaption)
                                       .Bool("Cancel", &TButton::Cancel, &TButton::SetCancel, false)
                                       .Bool("Default", &TButton::Default, &TButton::SetDefault, false)
@@ -190,7 +190,7 @@ const ClassInfo& TButton::StaticClassInfo() {
     return info;
 }
 
-TButton::TButton(TComponent* owner) : TButtonControl(owner) { SetBoundsDirect(0, 0, 75, 25); }
+TButton::TButton(rtl::TComponent* owner) : TButtonControl(owner) { SetBoundsDirect(0, 0, 75, 25); }
 
 void TButton::Click() {
     if (TCustomForm* form = GetParentForm(this)) form->SetModalResult(modalResult_);
@@ -199,190 +199,39 @@ void TButton::Click() {
 
 // ---- Shared enumerations ------------------------------------------------------------------------
 
-const EnumInfo& ControlBorderStyleEnum() {
-    static const EnumInfo info{"TBorderStyle", {"bsNone", "bsSingle"}};
+const rtl::EnumInfo& ControlBorderStyleEnum() {
+    static const rtl::EnumInfo info{"TBorderStyle", {"bsNone", "bsSingle"}};
     return info;
 }
 
-const EnumInfo& ImeModeEnum() {
-    static const EnumInfo info{"TImeMode",
+const rtl::EnumInfo& ImeModeEnum() {
+    static const rtl::EnumInfo info{"TImeMode",
                                {"imDisable", "imClose", "imOpen", "imDontCare", "imSAlpha", "imAlpha", "imHira", "imSKata",
                                 "imKata", "imChinese", "imSHanguel", "imHanguel"}};
     return info;
 }
 
-const EnumInfo& ScrollStyleEnum() {
-    static const EnumInfo info{"TScrollStyle", {"ssNone", "ssHorizontal", "ssVertical", "ssBoth"}};
+const rtl::EnumInfo& ScrollStyleEnum() {
+    static const rtl::EnumInfo info{"TScrollStyle", {"ssNone", "ssHorizontal", "ssVertical", "ssBoth"}};
     return info;
 }
 
-const EnumInfo& LeftRightEnum() {
-    static const EnumInfo info{"TLeftRight", {"taLeftJustify", "taRightJustify"}};
+const rtl::EnumInfo& LeftRightEnum() {
+    static const rtl::EnumInfo info{"TLeftRight", {"taLeftJustify", "taRightJustify"}};
     return info;
 }
 
-int CompareLocaleText(std::string_view a, std::string_view b, bool ignoreCase) {
-    // One collator per code page and strength and thread; building one takes a while.
-    thread_local std::map<std::pair<int, bool>, std::unique_ptr<icu::Collator>> collators;
-    const int acp = os::GetACP();
-    auto& slot = collators[{acp, ignoreCase}];
-    if (!slot) {
-        const char* locale = acp == 936 ? "zh_CN" : acp == 950 ? "zh_TW" : "en_US";
-        UErrorCode status = U_ZERO_ERROR;
-        slot.reset(icu::Collator::createInstance(icu::Locale(locale), status));
-        if (U_FAILURE(status) || !slot) {
-            slot.reset();
-            const int c = ignoreCase ? rtl::CompareText(a, b) : a.compare(b);
-            return c < 0 ? -1 : (c > 0 ? 1 : 0);
-        }
-        slot->setStrength(ignoreCase ? icu::Collator::SECONDARY : icu::Collator::TERTIARY);
-    }
-    UErrorCode status = U_ZERO_ERROR;
-    const UCollationResult r = slot->compareUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
-                                                 icu::StringPiece(b.data(), static_cast<int32_t>(b.size())), status);
-    if (U_FAILURE(status)) return a < b ? -1 : (a == b ? 0 : 1);
-    return r == UCOL_LESS ? -1 : (r == UCOL_GREATER ? 1 : 0);
-}
-
-// ---- TStrings ----------------------------------------------------------------------------------
-
-const ClassInfo& TStrings::StaticClassInfo() {
-    static const ClassInfo info = ClassBuilder<TStrings>("TStrings", &TObject::StaticClassInfo()).Build();
-    return info;
-}
-
-void TStrings::Changed(TStringsChange change, int index) {
-    if (Observer) Observer(change, index);
-    if (updateCount_ > 0) {
-        changed_ = true;
-        return;
-    }
-    OnChange(this);
-}
-
-void TStrings::EndUpdate() {
-    if (updateCount_ > 0 && --updateCount_ == 0 && changed_) {
-        changed_ = false;
-        OnChange(this);
-    }
-}
-
-void TStrings::Put(int i, const std::string& s) {
-    list_.Put(i, s);
-    Changed(TStringsChange::Replaced, i);
-}
-
-int TStrings::Add(const std::string& s, void* object) {
-    int i = Count();
-    if (sorted_) {
-        // After the equal ones, as a sorted list box adds.
-        int lo = 0, hi = Count();
-        while (lo < hi) {
-            const int mid = (lo + hi) / 2;
-            if (CompareLocaleText(list_[mid], s) <= 0) {
-                lo = mid + 1;
-            } else {
-                hi = mid;
-            }
-        }
-        i = lo;
-    }
-    list_.Insert(i, s, object);
-    Changed(TStringsChange::Inserted, i);
-    return i;
-}
-
-void TStrings::Insert(int i, const std::string& s, void* object) {
-    list_.Insert(i, s, object);
-    Changed(TStringsChange::Inserted, i);
-}
-
-void TStrings::Delete(int i) {
-    list_.Delete(i);
-    Changed(TStringsChange::Deleted, i);
-}
-
-void TStrings::Clear() {
-    if (list_.Count() == 0) return;
-    list_.Clear();
-    Changed(TStringsChange::Cleared, -1);
-}
-
-void TStrings::Move(int curIndex, int newIndex) {
-    if (curIndex == newIndex) return;
-    const std::string s = list_[curIndex];
-    void* o = list_.Objects(curIndex);
-    if (newIndex < 0 || newIndex >= Count()) throw rtl::EListError(rtl::Format("List index out of bounds (%d)", {newIndex}));
-    list_.Delete(curIndex);
-    list_.Insert(newIndex, s, o);
-    Changed(TStringsChange::Reset, -1);
-}
-
-void TStrings::Exchange(int a, int b) {
-    const std::string sa = list_[a], sb = list_[b];
-    void* oa = list_.Objects(a);
-    void* ob = list_.Objects(b);
-    list_.Put(a, sb);
-    list_.PutObject(a, ob);
-    list_.Put(b, sa);
-    list_.PutObject(b, oa);
-    Changed(TStringsChange::Reset, -1);
-}
-
-int TStrings::IndexOf(std::string_view s) const {
-    for (int i = 0; i < Count(); ++i) {
-        if (rtl::AnsiSameText(list_[i], s)) return i;
-    }
-    return -1;
-}
-
-void TStrings::SetText(std::string_view text) {
-    rtl::TStringList lines;
-    lines.SetText(text);
-    list_.Clear();
-    for (int i = 0; i < lines.Count(); ++i) list_.Add(lines[i]);
-    if (sorted_) list_.CustomSort([](const rtl::TStringList& l, int a, int b) { return CompareLocaleText(l[a], l[b]); });
-    Changed(TStringsChange::Reset, -1);
-}
-
-void TStrings::Assign(const TStrings* other) {
-    if (other == this) return;
-    list_.Clear();
-    if (other) {
-        for (int i = 0; i < other->Count(); ++i) list_.Add(other->list_[i], other->list_.Objects(i));
-    }
-    if (sorted_) list_.CustomSort([](const rtl::TStringList& l, int a, int b) { return CompareLocaleText(l[a], l[b]); });
-    Changed(TStringsChange::Reset, -1);
-}
-
-void TStrings::AddStrings(const TStrings* other) {
-    if (!other || other == this) return;
-    BeginUpdate();
-    for (int i = 0; i < other->Count(); ++i) Add(other->list_[i], other->list_.Objects(i));
-    EndUpdate();
-}
-
-void TStrings::Sort() {
-    list_.CustomSort([](const rtl::TStringList& l, int a, int b) { return CompareLocaleText(l[a], l[b]); });
-    Changed(TStringsChange::Reset, -1);
-}
-
-void TStrings::SetSorted(bool v) {
-    if (v == sorted_) return;
-    sorted_ = v;
-    if (v) Sort();
-}
 
 // ---- Check boxes -------------------------------------------------------------------------------
 
-const EnumInfo& CheckBoxStateEnum() {
-    static const EnumInfo info{"TCheckBoxState", {"cbUnchecked", "cbChecked", "cbGrayed"}};
+const rtl::EnumInfo& CheckBoxStateEnum() {
+    static const rtl::EnumInfo info{"TCheckBoxState", {"cbUnchecked", "cbChecked", "cbGrayed"}};
     return info;
 }
 
-const ClassInfo& TCustomCheckBox::StaticClassInfo() {
-    static const ClassInfo info =
-        ClassBuilder<TCustomCheckBox>("TCustomCheckBox", &TButtonControl::StaticClassInfo())
+const rtl::ClassInfo& TCustomCheckBox::StaticClassInfo() {
+    static const rtl::ClassInfo info =
+        rtl::ClassBuilder<TCustomCheckBox>("TCustomCheckBox", &TButtonControl::StaticClassInfo())
             .Enum("Alignment", LeftRightEnum(), &TCustomCheckBox::Alignment, &TCustomCheckBox::SetAlignment, 1)
             .Bool("AllowGrayed", &TCustomCheckBox::AllowGrayed, &TCustomCheckBox::SetAllowGrayed, false)
             .Str("Caption", &TCustomCheckBox::Caption, &TCustomCheckBox::SetCaption)
@@ -392,7 +241,7 @@ const ClassInfo& TCustomCheckBox::StaticClassInfo() {
     return info;
 }
 
-TCustomCheckBox::TCustomCheckBox(TComponent* owner) : TButtonControl(owner) {
+TCustomCheckBox::TCustomCheckBox(rtl::TComponent* owner) : TButtonControl(owner) {
     SetBoundsDirect(0, 0, 97, 17);
     SetTabStop(true);
 }
@@ -425,16 +274,16 @@ bool TCustomCheckBox::KeyUp(uint16_t& key, TShiftState shift) {
     return false;
 }
 
-const ClassInfo& TCheckBox::StaticClassInfo() {
-    static const ClassInfo info = ClassBuilder<TCheckBox>("TCheckBox", &TCustomCheckBox::StaticClassInfo()).Build();
+const rtl::ClassInfo& TCheckBox::StaticClassInfo() {
+    static const rtl::ClassInfo info = rtl::ClassBuilder<TCheckBox>("TCheckBox", &TCustomCheckBox::StaticClassInfo()).Build();
     return info;
 }
 
 // ---- Radio buttons -----------------------------------------------------------------------------
 
-const ClassInfo& TRadioButton::StaticClassInfo() {
-    static const ClassInfo info =
-        ClassBuilder<TRadioButton>("TRadioButton", &TButtonControl::StaticClassInfo())
+const rtl::ClassInfo& TRadioButton::StaticClassInfo() {
+    static const rtl::ClassInfo info =
+        rtl::ClassBuilder<TRadioButton>("TRadioButton", &TButtonControl::StaticClassInfo())
             .Enum("Alignment", LeftRightEnum(), &TRadioButton::Alignment, &TRadioButton::SetAlignment, 1)
             .Str("Caption", &TRadioButton::Caption, &TRadioButton::SetCaption)
             .Bool("Checked", &TRadioButton::Checked, &TRadioButton::SetChecked, false)
@@ -442,7 +291,7 @@ const ClassInfo& TRadioButton::StaticClassInfo() {
     return info;
 }
 
-TRadioButton::TRadioButton(TComponent* owner) : TButtonControl(owner) {
+TRadioButton::TRadioButton(rtl::TComponent* owner) : TButtonControl(owner) {
     SetBoundsDirect(0, 0, 113, 17);
     SetTabStop(false);  // the checked button of a group holds the group's tab stop
 }
@@ -476,15 +325,15 @@ bool TRadioButton::KeyUp(uint16_t& key, TShiftState shift) {
 
 // ---- Group boxes -------------------------------------------------------------------------------
 
-const ClassInfo& TCustomGroupBox::StaticClassInfo() {
-    static const ClassInfo info = ClassBuilder<TCustomGroupBox>("TCustomGroupBox", &TWinControl::StaticClassInfo())
+const rtl::ClassInfo& TCustomGroupBox::StaticClassInfo() {
+    static const rtl::ClassInfo info = rtl::ClassBuilder<TCustomGroupBox>("TCustomGroupBox", &TWinControl::StaticClassInfo())
                                       .Str("Caption", &TCustomGroupBox::Caption, &TCustomGroupBox::SetCaption)
                                       .Bool("Ctl3D", &TCustomGroupBox::Ctl3D, &TCustomGroupBox::SetCtl3D, true)
                                       .Build();
     return info;
 }
 
-TCustomGroupBox::TCustomGroupBox(TComponent* owner) : TWinControl(owner) { SetBoundsDirect(0, 0, 185, 105); }
+TCustomGroupBox::TCustomGroupBox(rtl::TComponent* owner) : TWinControl(owner) { SetBoundsDirect(0, 0, 185, 105); }
 
 void TCustomGroupBox::SetCtl3D(bool v) {
     if (v == ctl3D_) return;
@@ -503,20 +352,20 @@ TRect TCustomGroupBox::AdjustClientRect() const {
     return r;
 }
 
-const ClassInfo& TGroupBox::StaticClassInfo() {
-    static const ClassInfo info = ClassBuilder<TGroupBox>("TGroupBox", &TCustomGroupBox::StaticClassInfo()).Build();
+const rtl::ClassInfo& TGroupBox::StaticClassInfo() {
+    static const rtl::ClassInfo info = rtl::ClassBuilder<TGroupBox>("TGroupBox", &TCustomGroupBox::StaticClassInfo()).Build();
     return info;
 }
 
 // ---- Memos -------------------------------------------------------------------------------------
 
-const ClassInfo& TCustomMemo::StaticClassInfo() {
-    static const ClassInfo info =
-        ClassBuilder<TCustomMemo>("TCustomMemo", &TCustomEdit::StaticClassInfo())
+const rtl::ClassInfo& TCustomMemo::StaticClassInfo() {
+    static const rtl::ClassInfo info =
+        rtl::ClassBuilder<TCustomMemo>("TCustomMemo", &TCustomEdit::StaticClassInfo())
             .Enum("Alignment", AlignmentEnum(), &TCustomMemo::Alignment, &TCustomMemo::SetAlignment, 0)
             .Enum("ImeMode", ImeModeEnum(), &TCustomMemo::ImeMode, &TCustomMemo::SetImeMode, 3)
             .Str("ImeName", &TCustomMemo::ImeName, &TCustomMemo::SetImeName)
-            .Object<TStrings>("Lines", &TCustomMemo::Lines, &TCustomMemo::SetLines)
+            .Object<rtl::TStrings>("Lines", &TCustomMemo::Lines, &TCustomMemo::SetLines)
             .Enum("ScrollBars", ScrollStyleEnum(), &TCustomMemo::ScrollBars, &TCustomMemo::SetScrollBars, 0)
             .Bool("WantReturns", &TCustomMemo::WantReturns, &TCustomMemo::SetWantReturns, true)
             .Bool("WantTabs", &TCustomMemo::WantTabs, &TCustomMemo::SetWantTabs, false)
@@ -525,14 +374,14 @@ const ClassInfo& TCustomMemo::StaticClassInfo() {
     return info;
 }
 
-TCustomMemo::TCustomMemo(TComponent* owner) : TCustomEdit(owner), lines_(std::make_unique<TStrings>()) {
+TCustomMemo::TCustomMemo(rtl::TComponent* owner) : TCustomEdit(owner), lines_(std::make_unique<rtl::TStrings>()) {
     SetBoundsDirect(0, 0, 185, 89);
-    lines_->Observer = [this](TStringsChange, int) { LinesChanged(); };
+    lines_->Observer = [this](rtl::TStringsChange, int) { LinesChanged(); };
 }
 
 TCustomMemo::~TCustomMemo() = default;
 
-void TCustomMemo::SetLines(TStrings* v) { lines_->Assign(v); }
+void TCustomMemo::SetLines(rtl::TStrings* v) { lines_->Assign(v); }
 
 void TCustomMemo::LinesChanged() {
     if (syncing_) return;
@@ -586,22 +435,22 @@ void TCustomMemo::InsertChar(char c) {
     TCustomEdit::InsertChar(c);
 }
 
-const ClassInfo& TMemo::StaticClassInfo() {
-    static const ClassInfo info = ClassBuilder<TMemo>("TMemo", &TCustomMemo::StaticClassInfo()).Build();
+const rtl::ClassInfo& TMemo::StaticClassInfo() {
+    static const rtl::ClassInfo info = rtl::ClassBuilder<TMemo>("TMemo", &TCustomMemo::StaticClassInfo()).Build();
     return info;
 }
 
 // ---- Combo boxes -------------------------------------------------------------------------------
 
-const EnumInfo& ComboBoxStyleEnum() {
-    static const EnumInfo info{"TComboBoxStyle",
+const rtl::EnumInfo& ComboBoxStyleEnum() {
+    static const rtl::EnumInfo info{"TComboBoxStyle",
                                {"csDropDown", "csSimple", "csDropDownList", "csOwnerDrawFixed", "csOwnerDrawVariable"}};
     return info;
 }
 
-const ClassInfo& TCustomComboBox::StaticClassInfo() {
-    static const ClassInfo info =
-        ClassBuilder<TCustomComboBox>("TCustomComboBox", &TWinControl::StaticClassInfo())
+const rtl::ClassInfo& TCustomComboBox::StaticClassInfo() {
+    static const rtl::ClassInfo info =
+        rtl::ClassBuilder<TCustomComboBox>("TCustomComboBox", &TWinControl::StaticClassInfo())
             .Enum("Style", ComboBoxStyleEnum(), &TCustomComboBox::Style, &TCustomComboBox::SetStyle, 0)
             .Bool("AutoComplete", &TCustomComboBox::AutoComplete, &TCustomComboBox::SetAutoComplete, true)
             .Bool("AutoDropDown", &TCustomComboBox::AutoDropDown, &TCustomComboBox::SetAutoDropDown, false)
@@ -617,43 +466,43 @@ const ClassInfo& TCustomComboBox::StaticClassInfo() {
             .Event("OnCloseUp", &TCustomComboBox::OnCloseUp)
             .Event("OnDropDown", &TCustomComboBox::OnDropDown)
             .Event("OnSelect", &TCustomComboBox::OnSelect)
-            .Object<TStrings>("Items", &TCustomComboBox::Items, &TCustomComboBox::SetItems)
+            .Object<rtl::TStrings>("Items", &TCustomComboBox::Items, &TCustomComboBox::SetItems)
             .Build();
     return info;
 }
 
-TCustomComboBox::TCustomComboBox(TComponent* owner) : TWinControl(owner), items_(std::make_unique<TStrings>()) {
+TCustomComboBox::TCustomComboBox(rtl::TComponent* owner) : TWinControl(owner), items_(std::make_unique<rtl::TStrings>()) {
     SetBoundsDirect(0, 0, 145, 21);
     SetColor(clWindow);
     SetTabStop(true);
-    items_->Observer = [this](TStringsChange change, int index) { ItemsChanged(change, index); };
+    items_->Observer = [this](rtl::TStringsChange change, int index) { ItemsChanged(change, index); };
 }
 
 TCustomComboBox::~TCustomComboBox() = default;
 
-void TCustomComboBox::SetItems(TStrings* v) { items_->Assign(v); }
+void TCustomComboBox::SetItems(rtl::TStrings* v) { items_->Assign(v); }
 
 void TCustomComboBox::ShowSelection() {
     // The edit shows the selected item; the selection itself stays.
     TControl::SetText(itemIndex_ >= 0 ? (*items_)[itemIndex_] : std::string());
 }
 
-void TCustomComboBox::ItemsChanged(TStringsChange change, int index) {
+void TCustomComboBox::ItemsChanged(rtl::TStringsChange change, int index) {
     const int old = itemIndex_;
     switch (change) {
-        case TStringsChange::Inserted:
+        case rtl::TStringsChange::Inserted:
             if (itemIndex_ >= 0 && index <= itemIndex_) ++itemIndex_;
             break;
-        case TStringsChange::Deleted:
-        case TStringsChange::Replaced:
+        case rtl::TStringsChange::Deleted:
+        case rtl::TStringsChange::Replaced:
             if (index == itemIndex_) {
                 itemIndex_ = -1;
-            } else if (change == TStringsChange::Deleted && itemIndex_ > index) {
+            } else if (change == rtl::TStringsChange::Deleted && itemIndex_ > index) {
                 --itemIndex_;
             }
             break;
-        case TStringsChange::Cleared:
-        case TStringsChange::Reset: itemIndex_ = -1; break;
+        case rtl::TStringsChange::Cleared:
+        case rtl::TStringsChange::Reset: itemIndex_ = -1; break;
     }
     // A list without a choice shows no text; an edit keeps what it holds.
     if (old != itemIndex_ && style_ == TComboBoxStyle::csDropDownList) ShowSelection();
@@ -773,22 +622,22 @@ void TCustomComboBox::TypeText(const std::string& text) {
     }
 }
 
-const ClassInfo& TComboBox::StaticClassInfo() {
-    static const ClassInfo info = ClassBuilder<TComboBox>("TComboBox", &TCustomComboBox::StaticClassInfo()).Build();
+const rtl::ClassInfo& TComboBox::StaticClassInfo() {
+    static const rtl::ClassInfo info = rtl::ClassBuilder<TComboBox>("TComboBox", &TCustomComboBox::StaticClassInfo()).Build();
     return info;
 }
 
 // ---- List boxes --------------------------------------------------------------------------------
 
-const EnumInfo& ListBoxStyleEnum() {
-    static const EnumInfo info{"TListBoxStyle",
+const rtl::EnumInfo& ListBoxStyleEnum() {
+    static const rtl::EnumInfo info{"TListBoxStyle",
                                {"lbStandard", "lbOwnerDrawFixed", "lbOwnerDrawVariable", "lbVirtual", "lbVirtualOwnerDraw"}};
     return info;
 }
 
-const ClassInfo& TCustomListBox::StaticClassInfo() {
-    static const ClassInfo info =
-        ClassBuilder<TCustomListBox>("TCustomListBox", &TWinControl::StaticClassInfo())
+const rtl::ClassInfo& TCustomListBox::StaticClassInfo() {
+    static const rtl::ClassInfo info =
+        rtl::ClassBuilder<TCustomListBox>("TCustomListBox", &TWinControl::StaticClassInfo())
             .Enum("Style", ListBoxStyleEnum(), &TCustomListBox::Style, &TCustomListBox::SetStyle, 0)
             .Bool("AutoComplete", &TCustomListBox::AutoComplete, &TCustomListBox::SetAutoComplete, true)
             .Enum("BorderStyle", ControlBorderStyleEnum(), &TCustomListBox::BorderStyle, &TCustomListBox::SetBorderStyle, 1)
@@ -798,7 +647,7 @@ const ClassInfo& TCustomListBox::StaticClassInfo() {
             .Str("ImeName", &TCustomListBox::ImeName, &TCustomListBox::SetImeName)
             .Bool("IntegralHeight", &TCustomListBox::IntegralHeight, &TCustomListBox::SetIntegralHeight, false)
             .Int("ItemHeight", &TCustomListBox::ItemHeight, &TCustomListBox::SetItemHeight, 16)
-            .Object<TStrings>("Items", &TCustomListBox::Items, &TCustomListBox::SetItems)
+            .Object<rtl::TStrings>("Items", &TCustomListBox::Items, &TCustomListBox::SetItems)
             .Bool("MultiSelect", &TCustomListBox::MultiSelect, &TCustomListBox::SetMultiSelect, false)
             .Int("ScrollWidth", &TCustomListBox::ScrollWidth, &TCustomListBox::SetScrollWidth, 0)
             .Bool("Sorted", &TCustomListBox::Sorted, &TCustomListBox::SetSorted, false)
@@ -807,25 +656,25 @@ const ClassInfo& TCustomListBox::StaticClassInfo() {
     return info;
 }
 
-TCustomListBox::TCustomListBox(TComponent* owner) : TWinControl(owner), items_(std::make_unique<TStrings>()) {
+TCustomListBox::TCustomListBox(rtl::TComponent* owner) : TWinControl(owner), items_(std::make_unique<rtl::TStrings>()) {
     SetBoundsDirect(0, 0, 121, 97);
     SetColor(clWindow);
     SetTabStop(true);
-    items_->Observer = [this](TStringsChange change, int index) { ItemsChanged(change, index); };
+    items_->Observer = [this](rtl::TStringsChange change, int index) { ItemsChanged(change, index); };
 }
 
 TCustomListBox::~TCustomListBox() = default;
 
-void TCustomListBox::SetItems(TStrings* v) { items_->Assign(v); }
+void TCustomListBox::SetItems(rtl::TStrings* v) { items_->Assign(v); }
 
-void TCustomListBox::ItemsChanged(TStringsChange change, int index) {
+void TCustomListBox::ItemsChanged(rtl::TStringsChange change, int index) {
     switch (change) {
-        case TStringsChange::Inserted:
+        case rtl::TStringsChange::Inserted:
             selected_.insert(selected_.begin() + index, false);
             if (itemIndex_ >= 0 && index <= itemIndex_) ++itemIndex_;
             if (anchor_ >= 0 && index <= anchor_) ++anchor_;
             break;
-        case TStringsChange::Deleted:
+        case rtl::TStringsChange::Deleted:
             selected_.erase(selected_.begin() + index);
             if (index == itemIndex_) {
                 itemIndex_ = -1;
@@ -838,13 +687,13 @@ void TCustomListBox::ItemsChanged(TStringsChange change, int index) {
                 --anchor_;
             }
             break;
-        case TStringsChange::Replaced:
+        case rtl::TStringsChange::Replaced:
             // Replaced as deleted and inserted again: the item loses its selection.
             selected_[static_cast<size_t>(index)] = false;
             if (index == itemIndex_ && !multiSelect_) itemIndex_ = -1;
             break;
-        case TStringsChange::Cleared:
-        case TStringsChange::Reset:
+        case rtl::TStringsChange::Cleared:
+        case rtl::TStringsChange::Reset:
             selected_.assign(static_cast<size_t>(items_->Count()), false);
             itemIndex_ = -1;
             anchor_ = -1;
@@ -926,8 +775,8 @@ void TCustomListBox::SelectItem(int index, TShiftState shift) {
     Click();
 }
 
-const ClassInfo& TListBox::StaticClassInfo() {
-    static const ClassInfo info = ClassBuilder<TListBox>("TListBox", &TCustomListBox::StaticClassInfo()).Build();
+const rtl::ClassInfo& TListBox::StaticClassInfo() {
+    static const rtl::ClassInfo info = rtl::ClassBuilder<TListBox>("TListBox", &TCustomListBox::StaticClassInfo()).Build();
     return info;
 }
 

@@ -8,19 +8,19 @@
 #include <string_view>
 #include <vector>
 
-#include "Controls.h"
+#include "platform/ui/Controls.h"
 #include "platform/rtl/Classes.h"
 
 namespace ui {
 
 enum class TTextLayout { tlTop, tlCenter, tlBottom };
-const EnumInfo& TextLayoutEnum();
+const rtl::EnumInfo& TextLayoutEnum();
 
 class TCustomLabel : public TGraphicControl {
 public:
-    explicit TCustomLabel(TComponent* owner);
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    explicit TCustomLabel(rtl::TComponent* owner);
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
     TAlignment Alignment() const noexcept { return alignment_; }
     void SetAlignment(TAlignment v) { alignment_ = v; }
@@ -39,7 +39,7 @@ public:
 
 protected:
     void AdjustSize() override;
-    void Notification(TComponent* component, TOperation operation) override;
+    void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
     void Destroy() override;
 
 private:
@@ -53,16 +53,16 @@ private:
 
 class TLabel : public TCustomLabel {
 public:
-    explicit TLabel(TComponent* owner) : TCustomLabel(owner) {}
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    explicit TLabel(rtl::TComponent* owner) : TCustomLabel(owner) {}
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 };
 
 class TCustomEdit : public TWinControl {
 public:
-    explicit TCustomEdit(TComponent* owner);
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    explicit TCustomEdit(rtl::TComponent* owner);
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
     int MaxLength() const noexcept { return maxLength_; }
     void SetMaxLength(int v) { maxLength_ = v; }
@@ -83,7 +83,7 @@ public:
     // replaces the selection (MaxLength and ReadOnly respected).
     virtual void TypeText(const std::string& text);
 
-    TNotifyEvent OnChange;
+    rtl::TNotifyEvent OnChange;
 
 protected:
     void TextChanged() override;
@@ -101,23 +101,23 @@ private:
 
 class TEdit : public TCustomEdit {
 public:
-    explicit TEdit(TComponent* owner) : TCustomEdit(owner) {}
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    explicit TEdit(rtl::TComponent* owner) : TCustomEdit(owner) {}
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 };
 
 class TButtonControl : public TWinControl {
 public:
-    explicit TButtonControl(TComponent* owner);
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    explicit TButtonControl(rtl::TComponent* owner);
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 };
 
 class TButton : public TButtonControl {
 public:
-    explicit TButton(TComponent* owner);
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    explicit TButton(rtl::TComponent* owner);
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
     bool Default() const noexcept { return default_; }
     void SetDefault(bool v) { default_ = v; }
@@ -138,84 +138,25 @@ private:
 
 // The border of a control: none or a single line (sunken and two pixels wide with Ctl3D).
 enum class TBorderStyle { bsNone, bsSingle };
-const EnumInfo& ControlBorderStyleEnum();
+const rtl::EnumInfo& ControlBorderStyleEnum();
 enum class TImeMode { imDisable, imClose, imOpen, imDontCare, imSAlpha, imAlpha, imHira, imSKata, imKata, imChinese, imSHanguel, imHanguel };
-const EnumInfo& ImeModeEnum();
+const rtl::EnumInfo& ImeModeEnum();
 enum class TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
-const EnumInfo& ScrollStyleEnum();
+const rtl::EnumInfo& ScrollStyleEnum();
 // Alignment restricted to left and right (check boxes, radio buttons).
-const EnumInfo& LeftRightEnum();
+const rtl::EnumInfo& LeftRightEnum();
 
-// Texts compared as the user's locale sorts them (pinyin for the Simplified Chinese code page,
-// strokes for the Traditional one): the order of sorted lists.
-int CompareLocaleText(std::string_view a, std::string_view b, bool ignoreCase = true);
-
-// ---- String lists of controls ------------------------------------------------------------------
-
-enum class TStringsChange { Inserted, Deleted, Replaced, Cleared, Reset };
-
-// The lines of a control (memo lines, combo and list box items, list view sub-items), held in an
-// rtl::TStringList. The owning control watches every change through Observer; OnChange is told
-// once per change, or once at the end of an update.
-class TStrings : public TObject {
-public:
-    TStrings() = default;
-    TStrings(const TStrings&) = delete;
-    TStrings& operator=(const TStrings&) = delete;
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
-
-    int Count() const noexcept { return list_.Count(); }
-    const std::string& operator[](int i) const { return list_[i]; }  // raises EListError out of range
-    const std::string& Strings(int i) const { return list_[i]; }
-    void Put(int i, const std::string& s);
-    void* Objects(int i) const { return list_.Objects(i); }
-    void PutObject(int i, void* o) { list_.PutObject(i, o); }
-    // Appends, or puts the line in order when the list is sorted; the answer is its index.
-    int Add(const std::string& s, void* object = nullptr);
-    void Insert(int i, const std::string& s, void* object = nullptr);
-    void Delete(int i);
-    void Clear();
-    void Move(int curIndex, int newIndex);
-    void Exchange(int a, int b);
-    // Compared without regard to case, as the class library's lists do.
-    int IndexOf(std::string_view s) const;
-    // Each line followed by a line break; setting splits at CR LF, LF or CR.
-    std::string Text() const { return list_.Text(); }
-    void SetText(std::string_view text);
-    std::string Values(std::string_view name) const { return list_.Values(name); }
-    std::string Names(int i) const { return list_.Names(i); }
-    void Assign(const TStrings* other);
-    void AddStrings(const TStrings* other);
-    void Sort();
-    bool Sorted() const noexcept { return sorted_; }
-    void SetSorted(bool v);
-    void BeginUpdate() { ++updateCount_; }
-    void EndUpdate();
-    const rtl::TStringList& List() const noexcept { return list_; }
-    std::vector<std::string> ToVector() const { return list_.ToVector(); }
-
-    TNotifyEvent OnChange;
-    std::function<void(TStringsChange, int)> Observer;
-
-private:
-    void Changed(TStringsChange change, int index);
-    rtl::TStringList list_;
-    bool sorted_ = false;
-    int updateCount_ = 0;
-    bool changed_ = false;
-};
 
 // ---- Check boxes and radio buttons -------------------------------------------------------------
 
 enum class TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
-const EnumInfo& CheckBoxStateEnum();
+const rtl::EnumInfo& CheckBoxStateEnum();
 
 class TCustomCheckBox : public TButtonControl {
 public:
-    explicit TCustomCheckBox(TComponent* owner);
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    explicit TCustomCheckBox(rtl::TComponent* owner);
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
     TAlignment Alignment() const noexcept { return alignment_; }
     void SetAlignment(TAlignment v) { alignment_ = v; }
@@ -247,16 +188,16 @@ private:
 
 class TCheckBox : public TCustomCheckBox {
 public:
-    explicit TCheckBox(TComponent* owner) : TCustomCheckBox(owner) {}
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    explicit TCheckBox(rtl::TComponent* owner) : TCustomCheckBox(owner) {}
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 };
 
 class TRadioButton : public TButtonControl {
 public:
-    explicit TRadioButton(TComponent* owner);
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    explicit TRadioButton(rtl::TComponent* owner);
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
     TAlignment Alignment() const noexcept { return alignment_; }
     void SetAlignment(TAlignment v) { alignment_ = v; }
@@ -277,9 +218,9 @@ private:
 
 class TCustomGroupBox : public TWinControl {
 public:
-    explicit TCustomGroupBox(TComponent* owner);
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    explicit TCustomGroupBox(rtl::TComponent* owner);
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
     bool Ctl3D() const noexcept { return ctl3D_; }
     void SetCtl3D(bool v);
     // Below the caption's line (the font's text height) and inside the frame: one pixel, two
@@ -295,9 +236,9 @@ private:
 
 class TGroupBox : public TCustomGroupBox {
 public:
-    explicit TGroupBox(TComponent* owner) : TCustomGroupBox(owner) {}
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    explicit TGroupBox(rtl::TComponent* owner) : TCustomGroupBox(owner) {}
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 };
 
 // ---- Memos -------------------------------------------------------------------------------------
@@ -306,13 +247,13 @@ public:
 // Lines writes the text back with every line followed by CR LF, as the edit control holds it.
 class TCustomMemo : public TCustomEdit {
 public:
-    explicit TCustomMemo(TComponent* owner);
+    explicit TCustomMemo(rtl::TComponent* owner);
     ~TCustomMemo() override;
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
-    TStrings* Lines() const noexcept { return lines_.get(); }
-    void SetLines(TStrings* v);
+    rtl::TStrings* Lines() const noexcept { return lines_.get(); }
+    void SetLines(rtl::TStrings* v);
     TAlignment Alignment() const noexcept { return alignment_; }
     void SetAlignment(TAlignment v) { alignment_ = v; }
     TScrollStyle ScrollBars() const noexcept { return scrollBars_; }
@@ -338,7 +279,7 @@ protected:
 
 private:
     void LinesChanged();
-    std::unique_ptr<TStrings> lines_;
+    std::unique_ptr<rtl::TStrings> lines_;
     bool syncing_ = false;
     TAlignment alignment_ = TAlignment::taLeftJustify;
     TScrollStyle scrollBars_ = TScrollStyle::ssNone;
@@ -351,15 +292,15 @@ private:
 
 class TMemo : public TCustomMemo {
 public:
-    explicit TMemo(TComponent* owner) : TCustomMemo(owner) {}
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    explicit TMemo(rtl::TComponent* owner) : TCustomMemo(owner) {}
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 };
 
 // ---- Combo boxes -------------------------------------------------------------------------------
 
 enum class TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
-const EnumInfo& ComboBoxStyleEnum();
+const rtl::EnumInfo& ComboBoxStyleEnum();
 
 // A combo box. With csDropDownList the text is always the selected item's (empty without a
 // selection) and setting Text selects the item of that text, if any. With the edit styles the
@@ -367,13 +308,13 @@ const EnumInfo& ComboBoxStyleEnum();
 // box does while closed. Setting ItemIndex shows that item's text and runs no event.
 class TCustomComboBox : public TWinControl {
 public:
-    explicit TCustomComboBox(TComponent* owner);
+    explicit TCustomComboBox(rtl::TComponent* owner);
     ~TCustomComboBox() override;
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
-    TStrings* Items() const noexcept { return items_.get(); }
-    void SetItems(TStrings* v);
+    rtl::TStrings* Items() const noexcept { return items_.get(); }
+    void SetItems(rtl::TStrings* v);
     int ItemIndex() const noexcept { return itemIndex_; }
     void SetItemIndex(int v);
     TComboBoxStyle Style() const noexcept { return style_; }
@@ -410,19 +351,19 @@ public:
     // csDropDownList it selects the next item beginning with that character.
     void TypeText(const std::string& text);
 
-    TNotifyEvent OnChange;
-    TNotifyEvent OnSelect;
-    TNotifyEvent OnDropDown;
-    TNotifyEvent OnCloseUp;
+    rtl::TNotifyEvent OnChange;
+    rtl::TNotifyEvent OnSelect;
+    rtl::TNotifyEvent OnDropDown;
+    rtl::TNotifyEvent OnCloseUp;
 
 protected:
     virtual void Change() { OnChange(this); }
     virtual void Select();
 
 private:
-    void ItemsChanged(TStringsChange change, int index);
+    void ItemsChanged(rtl::TStringsChange change, int index);
     void ShowSelection();
-    std::unique_ptr<TStrings> items_;
+    std::unique_ptr<rtl::TStrings> items_;
     int itemIndex_ = -1;
     TComboBoxStyle style_ = TComboBoxStyle::csDropDown;
     int dropDownCount_ = 8;
@@ -437,27 +378,27 @@ private:
 
 class TComboBox : public TCustomComboBox {
 public:
-    explicit TComboBox(TComponent* owner) : TCustomComboBox(owner) {}
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    explicit TComboBox(rtl::TComponent* owner) : TCustomComboBox(owner) {}
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 };
 
 // ---- List boxes --------------------------------------------------------------------------------
 
 enum class TListBoxStyle { lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable, lbVirtual, lbVirtualOwnerDraw };
-const EnumInfo& ListBoxStyleEnum();
+const rtl::EnumInfo& ListBoxStyleEnum();
 
 // A list box. ItemIndex is the selected item, or with MultiSelect the item with the focus
 // rectangle. SelCount is -1 without MultiSelect, as the window system answers.
 class TCustomListBox : public TWinControl {
 public:
-    explicit TCustomListBox(TComponent* owner);
+    explicit TCustomListBox(rtl::TComponent* owner);
     ~TCustomListBox() override;
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
-    TStrings* Items() const noexcept { return items_.get(); }
-    void SetItems(TStrings* v);
+    rtl::TStrings* Items() const noexcept { return items_.get(); }
+    void SetItems(rtl::TStrings* v);
     int ItemIndex() const noexcept { return itemIndex_; }
     // An index outside the list selects nothing.
     void SetItemIndex(int v);
@@ -500,8 +441,8 @@ public:
     void SelectItem(int index, TShiftState shift = 0);
 
 private:
-    void ItemsChanged(TStringsChange change, int index);
-    std::unique_ptr<TStrings> items_;
+    void ItemsChanged(rtl::TStringsChange change, int index);
+    std::unique_ptr<rtl::TStrings> items_;
     std::vector<bool> selected_;  // multi-select only
     int itemIndex_ = -1;
     int anchor_ = -1;
@@ -521,9 +462,9 @@ private:
 
 class TListBox : public TCustomListBox {
 public:
-    explicit TListBox(TComponent* owner) : TCustomListBox(owner) {}
-    static const ClassInfo& StaticClassInfo();
-    const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    explicit TListBox(rtl::TComponent* owner) : TCustomListBox(owner) {}
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 };
 
 }  // namespace ui

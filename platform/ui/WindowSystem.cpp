@@ -1,4 +1,4 @@
-#include "WindowSystem.h"
+#include "platform/ui/WindowSystem.h"
 
 #include <dlfcn.h>
 
@@ -6,7 +6,7 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "Forms.h"
+#include "platform/ui/Forms.h"
 
 namespace ui {
 

@@ -22,7 +22,7 @@
 #include "platform/data/SConnect.h"
 #include "platform/data/SqlDB.h"
 #include "platform/os/Environment.h"
-#include "support/Fixtures.h"
+#include "tests/support/Fixtures.h"
 
 using rtl::Variant;
 
@@ -217,7 +217,7 @@ TEST_F(AppServerTest, DeleteAndRenameAnswerTextsForWhatTheyCannotDo) {
 class ConditionDataSet {
 public:
     explicit ConditionDataSet(const Variant& server) {
-        owner_ = new ui::TComponent(nullptr);
+        owner_ = new rtl::TComponent(nullptr);
         conn_ = new data::TSocketConnection(owner_);
         conn_->SetName("MainMidas");
         conn_->SetAppServer(server);
@@ -238,7 +238,7 @@ public:
     bool Find(const char* name) { return ds_->Locate("NCONDITION;CREATOR;PROGRAMME", rtl::VarArrayOf({name, "U01", "KPAB02"})); }
 
 private:
-    ui::TComponent* owner_;
+    rtl::TComponent* owner_;
     data::TSocketConnection* conn_;
     data::TClientDataSet* ds_;
 };

@@ -4,14 +4,14 @@
 #include <filesystem>
 #include <set>
 
-#include "CompanyDb.h"
-#include "Program.h"
+#include "host/companydb/CompanyDb.h"
+#include "tests/host/Program.h"
 #include "platform/data/SqlDB.h"
 #include "platform/os/Files.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/xml/XmlDom.h"
-#include "support/Fixtures.h"
-#include "support/HostObjects.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/HostObjects.h"
 
 using rtl::Variant;
 

@@ -1,12 +1,12 @@
 // Acting on a form the way the launcher does: by name, as the user would, and dumping it.
 #include <gtest/gtest.h>
 
-#include "FormAccess.h"
-#include "TestForm.h"
+#include "host/launcher/FormAccess.h"
+#include "tests/host/TestForm.h"
 
 using hosttest::TTestForm;
 using launcher::ActionError;
-using launcher::Json;
+using hostjson::Json;
 
 namespace {
 
@@ -107,7 +107,7 @@ TEST_F(FormAccess, OnlyWhatTheUserCanReachIsActedOn) {
         {"edInner", "edInner (TEdit) is on gbHidden (TGroupBox), which is hidden"},
     };
     for (const Case& c : cases) {
-        ui::TComponent* comp = launcher::RequireComponent(*form, c.name);
+        rtl::TComponent* comp = launcher::RequireComponent(*form, c.name);
         EXPECT_EQ(Refusal([&] { launcher::ClickAsUser(comp); }), c.refusal);
         EXPECT_EQ(Refusal([&] { launcher::TypeAsUser(comp, "x"); }), c.refusal);
     }

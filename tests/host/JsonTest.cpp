@@ -5,12 +5,12 @@
 #include <cmath>
 #include <limits>
 
-#include "Json.h"
-#include "VariantJson.h"
+#include "host/json/Json.h"
+#include "host/json/VariantJson.h"
 #include "platform/rtl/CodePages.h"
 
-using launcher::Json;
-using launcher::JsonError;
+using hostjson::Json;
+using hostjson::JsonError;
 using rtl::Variant;
 
 namespace {
@@ -134,7 +134,7 @@ TEST(JsonCompare, NumbersByValueObjectsInAnyOrder) {
 // ---- Variants ----------------------------------------------------------------------------
 
 TEST(VariantJson, ScriptPackagesBecomeVariantsOfTheirKind) {
-    const Variant v = launcher::JsonToVariant(Json::Parse(R"([2, [true, [[[0, "edPrintDate"]], ["2024/03/05"]]], null, 1.5])"));
+    const Variant v = hostjson::JsonToVariant(Json::Parse(R"([2, [true, [[[0, "edPrintDate"]], ["2024/03/05"]]], null, 1.5])"));
     ASSERT_TRUE(v.IsArray());
     EXPECT_EQ(v.Arr().LowBound(), 0);
     EXPECT_EQ(v.Arr().HighBound(), 3);
@@ -146,7 +146,7 @@ TEST(VariantJson, ScriptPackagesBecomeVariantsOfTheirKind) {
     EXPECT_EQ(v[1][1][1][0].Bytes(), "2024/03/05");
     EXPECT_TRUE(v[2].IsNull());
     EXPECT_EQ(v[3].Type(), rtl::VarType::Double);
-    EXPECT_THROW(launcher::JsonToVariant(Json::Parse(R"([{"a":1}])")), JsonError);
+    EXPECT_THROW(hostjson::JsonToVariant(Json::Parse(R"([{"a":1}])")), JsonError);
 }
 
 TEST(VariantJson, RoundTripsKeepKindsAndValues) {
@@ -156,32 +156,32 @@ TEST(VariantJson, RoundTripsKeepKindsAndValues) {
     };
     for (const char* text : texts) {
         const Json j = Json::Parse(text);
-        const Json back = launcher::VariantToJson(launcher::JsonToVariant(j));
+        const Json back = hostjson::VariantToJson(hostjson::JsonToVariant(j));
         EXPECT_EQ(back.Dump(), j.Dump()) << text;
         EXPECT_EQ(back.GetKind(), j.GetKind()) << text;
     }
 }
 
 TEST(VariantJson, WhatTheControllerAnswersAsJson) {
-    EXPECT_TRUE(launcher::VariantToJson(Variant()).IsNull());  // ResultValue when nothing was accepted
-    EXPECT_EQ(launcher::VariantToJson(Variant(u"870401-0.00.00")).Dump(), "\"870401-0.00.00\"");
-    EXPECT_EQ(launcher::VariantToJson(Variant(std::u16string(u"决策") + char16_t(1))).Dump(), "\"决策\\u0001\"");
-    EXPECT_EQ(launcher::VariantToJson(Variant(std::u16string(1, char16_t(0xD800)))).Dump(), "\"\xEF\xBF\xBD\"");
-    EXPECT_EQ(launcher::VariantToJson(Variant::FromDate(rtl::EncodeDate(2024, 3, 5) + rtl::EncodeTime(9, 8, 7, 0))).Dump(),
+    EXPECT_TRUE(hostjson::VariantToJson(Variant()).IsNull());  // ResultValue when nothing was accepted
+    EXPECT_EQ(hostjson::VariantToJson(Variant(u"870401-0.00.00")).Dump(), "\"870401-0.00.00\"");
+    EXPECT_EQ(hostjson::VariantToJson(Variant(std::u16string(u"决策") + char16_t(1))).Dump(), "\"决策\\u0001\"");
+    EXPECT_EQ(hostjson::VariantToJson(Variant(std::u16string(1, char16_t(0xD800)))).Dump(), "\"\xEF\xBF\xBD\"");
+    EXPECT_EQ(hostjson::VariantToJson(Variant::FromDate(rtl::EncodeDate(2024, 3, 5) + rtl::EncodeTime(9, 8, 7, 0))).Dump(),
               "\"2024-03-05T09:08:07\"");
-    EXPECT_EQ(launcher::VariantToJson(Variant::FromDate(rtl::EncodeDate(2024, 3, 5) + rtl::EncodeTime(9, 8, 7, 250))).Dump(),
+    EXPECT_EQ(hostjson::VariantToJson(Variant::FromDate(rtl::EncodeDate(2024, 3, 5) + rtl::EncodeTime(9, 8, 7, 250))).Dump(),
               "\"2024-03-05T09:08:07.250\"");
     // Bounds that do not start at 0 and two dimensions (the system information's shape).
     Variant shifted = rtl::VarArrayCreate(1, 2);
     shifted[1] = Variant("a");
     shifted[2] = Variant(2);
-    EXPECT_EQ(launcher::VariantToJson(shifted).Dump(), R"(["a",2])");
+    EXPECT_EQ(hostjson::VariantToJson(shifted).Dump(), R"(["a",2])");
     Variant grid = rtl::VarArrayCreate(0, 1, 0, 2);
     for (int i = 0; i <= 1; ++i) {
         for (int j = 0; j <= 2; ++j) grid(i, j) = Variant(i * 10 + j);
     }
-    EXPECT_EQ(launcher::VariantToJson(grid).Dump(), "[[0,1,2],[10,11,12]]");
-    EXPECT_EQ(launcher::VariantToJson(Variant(std::nan(""))).Dump(), "null");
+    EXPECT_EQ(hostjson::VariantToJson(grid).Dump(), "[[0,1,2],[10,11,12]]");
+    EXPECT_EQ(hostjson::VariantToJson(Variant(std::nan(""))).Dump(), "null");
 }
 
 }  // namespace

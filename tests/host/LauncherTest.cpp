@@ -3,13 +3,13 @@
 // names its own.
 #include <gtest/gtest.h>
 
-#include "Program.h"
-#include "Script.h"
-#include "support/Fixtures.h"
-#include "support/HostObjects.h"
+#include "tests/host/Program.h"
+#include "host/launcher/Script.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/HostObjects.h"
 
 using hosttest::ProgramRun;
-using launcher::Json;
+using hostjson::Json;
 
 namespace {
 

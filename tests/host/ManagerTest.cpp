@@ -8,13 +8,13 @@
 #include <map>
 #include <regex>
 
-#include "CompanyDb.h"
+#include "host/companydb/CompanyDb.h"
 #include "platform/com/ComObj.h"
 #include "platform/data/SqlDB.h"
 #include "platform/os/Files.h"
 #include "platform/rtl/CodePages.h"
-#include "support/Fixtures.h"
-#include "support/HostObjects.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/HostObjects.h"
 
 using rtl::Variant;
 

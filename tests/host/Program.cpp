@@ -1,4 +1,4 @@
-#include "Program.h"
+#include "tests/host/Program.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -12,22 +12,22 @@
 
 #include <gtest/gtest.h>
 
-#include "support/Fixtures.h"
+#include "tests/support/Fixtures.h"
 
 extern char** environ;
 
 namespace hosttest {
 
-std::vector<launcher::Json> ProgramRun::Lines() const {
-    std::vector<launcher::Json> lines;
+std::vector<hostjson::Json> ProgramRun::Lines() const {
+    std::vector<hostjson::Json> lines;
     size_t start = 0;
     while (start < out.size()) {
         size_t end = out.find('\n', start);
         if (end == std::string::npos) end = out.size();
         const std::string line = out.substr(start, end - start);
         try {
-            lines.push_back(launcher::Json::Parse(line));
-        } catch (const launcher::JsonError& e) {
+            lines.push_back(hostjson::Json::Parse(line));
+        } catch (const hostjson::JsonError& e) {
             ADD_FAILURE() << "not a JSON line: " << line << " (" << e.what() << ")";
         }
         start = end + 1;
@@ -35,9 +35,9 @@ std::vector<launcher::Json> ProgramRun::Lines() const {
     return lines;
 }
 
-std::vector<launcher::Json> ProgramRun::With(const std::string& key) const {
-    std::vector<launcher::Json> r;
-    for (const launcher::Json& l : Lines()) {
+std::vector<hostjson::Json> ProgramRun::With(const std::string& key) const {
+    std::vector<hostjson::Json> r;
+    for (const hostjson::Json& l : Lines()) {
         if (l.Find(key)) r.push_back(l);
     }
     return r;

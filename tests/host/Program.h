@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Json.h"
+#include "host/json/Json.h"
 
 namespace hosttest {
 
@@ -15,9 +15,9 @@ struct ProgramRun {
     std::string out;
     std::string err;
     // The standard output's lines, each read as JSON (a line that is no JSON fails the test).
-    std::vector<launcher::Json> Lines() const;
+    std::vector<hostjson::Json> Lines() const;
     // The lines that carry a member of that name.
-    std::vector<launcher::Json> With(const std::string& key) const;
+    std::vector<hostjson::Json> With(const std::string& key) const;
 };
 
 // Runs `program` with `args`, `input` as its standard input and the environment of this process

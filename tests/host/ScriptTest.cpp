@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "Script.h"
+#include "host/launcher/Script.h"
 #include "platform/ui/Messages.h"
 
 using launcher::Command;

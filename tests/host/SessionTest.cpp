@@ -5,13 +5,13 @@
 #include <functional>
 #include <sstream>
 
-#include "Session.h"
-#include "TestForm.h"
-#include "VariantJson.h"
+#include "host/launcher/Session.h"
+#include "tests/host/TestForm.h"
+#include "host/json/VariantJson.h"
 #include "platform/rtl/CodePages.h"
 
 using hosttest::TTestForm;
-using launcher::Json;
+using hostjson::Json;
 using rtl::Variant;
 
 namespace {
@@ -32,9 +32,9 @@ public:
         if (!Form) {
             Form = hosttest::NewTestForm();
             DoFormCreate(nullptr);
-            Form->OnShow = ui::TNotifyEvent(this, &FakeController::DoFormShow);
-            Form->OnHide = ui::TNotifyEvent(this, &FakeController::DoFormHide);
-            Form->OnDestroy = ui::TNotifyEvent(this, &FakeController::DoFormDestroy);
+            Form->OnShow = rtl::TNotifyEvent(this, &FakeController::DoFormShow);
+            Form->OnHide = rtl::TNotifyEvent(this, &FakeController::DoFormHide);
+            Form->OnDestroy = rtl::TNotifyEvent(this, &FakeController::DoFormDestroy);
         }
         context = params;
         return params.IsArray() && params.Arr().Length() == 5 ? 0 : -1;
@@ -61,7 +61,7 @@ public:
         return 0;
     }
     TWordBool FormFreed() override { return Form ? 0 : -1; }
-    void DoFormDestroy(ui::TObject* sender) override {
+    void DoFormDestroy(rtl::TObject* sender) override {
         if (Form) {
             ResultCode = Form->Tag();
             ResultValue = ResultCode ? Variant(u"R-" + rtl::Utf8ToWide(std::to_string(ResultCode))) : Variant();
@@ -167,8 +167,8 @@ TEST_F(SessionTest, PackagesAreHandedOverAsTheContractSays) {
     std::vector<std::string> seen;
     onEvent = [&](int32_t code) {
         if (code != kEventFormDestroy) return;
-        for (const Variant& u : ctl->updates) seen.push_back(launcher::VariantToJson(u).Dump());
-        seen.push_back(launcher::VariantToJson(ctl->context).Dump());
+        for (const Variant& u : ctl->updates) seen.push_back(hostjson::VariantToJson(u).Dump());
+        seen.push_back(hostjson::VariantToJson(ctl->context).Dump());
     };
     const Played r = Play("create\nupdate [0, [true]]\nexec [2, null]\n");
     ASSERT_EQ(r.status, 0) << r.err;

@@ -8,15 +8,15 @@
 #include <filesystem>
 #include <thread>
 
-#include "Program.h"
-#include "CompanyDb.h"
+#include "tests/host/Program.h"
+#include "host/companydb/CompanyDb.h"
 #include "platform/com/ComObj.h"
 #include "platform/data/SqlDB.h"
-#include "support/Fixtures.h"
-#include "support/HostObjects.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/HostObjects.h"
 
 using hosttest::ProgramRun;
-using launcher::Json;
+using hostjson::Json;
 using rtl::Variant;
 
 namespace {

@@ -1,10 +1,10 @@
-#include "TestForm.h"
+#include "tests/host/TestForm.h"
 
 namespace hosttest {
 
 namespace {
 template <typename T>
-T* Make(ui::TComponent* owner, const char* name, ui::TWinControl* parent, int left, int top, int width, int height) {
+T* Make(rtl::TComponent* owner, const char* name, ui::TWinControl* parent, int left, int top, int width, int height) {
     T* c = new T(owner);
     c->SetName(name);
     c->SetParent(parent);
@@ -13,12 +13,12 @@ T* Make(ui::TComponent* owner, const char* name, ui::TWinControl* parent, int le
 }
 }  // namespace
 
-const ui::ClassInfo& TTestForm::StaticClassInfo() {
-    static const ui::ClassInfo info = ui::ClassBuilder<TTestForm>("TTestForm", &ui::TForm::StaticClassInfo()).Build();
+const rtl::ClassInfo& TTestForm::StaticClassInfo() {
+    static const rtl::ClassInfo info = rtl::ClassBuilder<TTestForm>("TTestForm", &ui::TForm::StaticClassInfo()).Build();
     return info;
 }
 
-TTestForm::TTestForm(ui::TComponent* owner) : ui::TForm(owner) {
+TTestForm::TTestForm(rtl::TComponent* owner) : ui::TForm(owner) {
     SetName("frmTest");
     SetCaption("测试窗体");
     SetBounds(0, 0, 400, 300);
@@ -71,29 +71,29 @@ TTestForm::TTestForm(ui::TComponent* owner) : ui::TForm(owner) {
     miRefresh->SetName("miRefresh");
     miRefresh->SetCaption("刷新");
 
-    btnAsk->OnClick = ui::TNotifyEvent::Lambda([this](ui::TObject*) {
+    btnAsk->OnClick = rtl::TNotifyEvent::Lambda([this](rtl::TObject*) {
         const int r = ui::MessageDlg("Sure?", ui::TMsgDlgType::mtConfirmation, {ui::TMsgDlgBtn::mbYes, ui::TMsgDlgBtn::mbNo});
         lblAnswer->SetCaption(std::to_string(r));
         log.push_back("asked " + std::to_string(r));
     });
-    btnQuit->OnClick = ui::TNotifyEvent::Lambda([this](ui::TObject*) {
+    btnQuit->OnClick = rtl::TNotifyEvent::Lambda([this](rtl::TObject*) {
         ui::WindowSystem().PostMessage(Handle(), ui::WM_CLOSE, 0, 0);
         ui::MessageDlg("Bye", ui::TMsgDlgType::mtInformation, {ui::TMsgDlgBtn::mbOK});
     });
-    OnClose = ui::TCloseEvent::Lambda([](ui::TObject*, ui::TCloseAction& action) { action = ui::TCloseAction::caFree; });
-    edName->OnExit = ui::TNotifyEvent::Lambda([this](ui::TObject*) { log.push_back("exit edName"); });
-    edName->OnChange = ui::TNotifyEvent::Lambda([this](ui::TObject*) { log.push_back("change " + edName->Text()); });
-    btnOk->OnClick = ui::TNotifyEvent::Lambda([this](ui::TObject*) { log.push_back("click btnOk"); });
-    lstItems->OnClick = ui::TNotifyEvent::Lambda([this](ui::TObject*) { log.push_back("select " + std::to_string(lstItems->ItemIndex())); });
-    cboKind->OnSelect = ui::TNotifyEvent::Lambda([this](ui::TObject*) { log.push_back("kind " + cboKind->Text()); });
-    chkFlag->OnClick = ui::TNotifyEvent::Lambda([this](ui::TObject*) { log.push_back(chkFlag->Checked() ? "checked" : "unchecked"); });
-    lvDocs->OnSelectItem = ui::TLVSelectItemEvent::Lambda([this](ui::TObject*, ui::TListItem* item, bool selected) {
+    OnClose = ui::TCloseEvent::Lambda([](rtl::TObject*, ui::TCloseAction& action) { action = ui::TCloseAction::caFree; });
+    edName->OnExit = rtl::TNotifyEvent::Lambda([this](rtl::TObject*) { log.push_back("exit edName"); });
+    edName->OnChange = rtl::TNotifyEvent::Lambda([this](rtl::TObject*) { log.push_back("change " + edName->Text()); });
+    btnOk->OnClick = rtl::TNotifyEvent::Lambda([this](rtl::TObject*) { log.push_back("click btnOk"); });
+    lstItems->OnClick = rtl::TNotifyEvent::Lambda([this](rtl::TObject*) { log.push_back("select " + std::to_string(lstItems->ItemIndex())); });
+    cboKind->OnSelect = rtl::TNotifyEvent::Lambda([this](rtl::TObject*) { log.push_back("kind " + cboKind->Text()); });
+    chkFlag->OnClick = rtl::TNotifyEvent::Lambda([this](rtl::TObject*) { log.push_back(chkFlag->Checked() ? "checked" : "unchecked"); });
+    lvDocs->OnSelectItem = ui::TLVSelectItemEvent::Lambda([this](rtl::TObject*, ui::TListItem* item, bool selected) {
         if (selected) log.push_back("open " + (*item->SubItems())[0]);
     });
-    pgPages->OnChange = ui::TNotifyEvent::Lambda([this](ui::TObject*) { log.push_back("page " + pgPages->ActivePage()->Name()); });
-    miRefresh->OnClick = ui::TNotifyEvent::Lambda([this](ui::TObject*) { log.push_back("refresh"); });
+    pgPages->OnChange = rtl::TNotifyEvent::Lambda([this](rtl::TObject*) { log.push_back("page " + pgPages->ActivePage()->Name()); });
+    miRefresh->OnClick = rtl::TNotifyEvent::Lambda([this](rtl::TObject*) { log.push_back("refresh"); });
 }
 
-TTestForm* NewTestForm(ui::TComponent* owner) { return ui::CreateForm<TTestForm>(owner); }
+TTestForm* NewTestForm(rtl::TComponent* owner) { return ui::CreateForm<TTestForm>(owner); }
 
 }  // namespace hosttest

@@ -15,9 +15,9 @@ namespace hosttest {
 // Closing frees it, as the module's forms do.
 class TTestForm : public ui::TForm {
 public:
-    explicit TTestForm(ui::TComponent* owner);
-    static const ui::ClassInfo& StaticClassInfo();
-    const ui::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    explicit TTestForm(rtl::TComponent* owner);
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
     ui::TEdit* edName;
     ui::TButton* btnAsk;     // asks "Sure?" (Yes/No); lblAnswer shows the answer's result
@@ -40,6 +40,6 @@ public:
 };
 
 // Makes and completes a test form (freed by its owner, or with Free()).
-TTestForm* NewTestForm(ui::TComponent* owner = nullptr);
+TTestForm* NewTestForm(rtl::TComponent* owner = nullptr);
 
 }  // namespace hosttest

@@ -1,14 +1,14 @@
 // The base form's own rules, on a form made in this process.
 #include <gtest/gtest.h>
 
-#include "forms/batch/Kpab02CF.h"
+#include "module/forms/batch/Kpab02CF.h"
 #include "platform/os/Clock.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/Mask.h"
 #include "platform/ui/ComCtrls.h"
-#include "support/Fixtures.h"
-#include "support/ScriptedUser.h"
-#include "support/ServerDoubles.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/ScriptedUser.h"
+#include "tests/support/ServerDoubles.h"
 
 using rtl::Variant;
 using namespace kpatest;
@@ -17,7 +17,7 @@ namespace {
 
 class TSpyForm : public TfrmKpab02 {
 public:
-    explicit TSpyForm(ui::TComponent* owner) : TfrmKpab02(owner) {}
+    explicit TSpyForm(rtl::TComponent* owner) : TfrmKpab02(owner) {}
     bool HostModeAction(int mode) override {
         modes.push_back(mode);
         return true;
@@ -39,7 +39,7 @@ protected:
         WriteStewardKey(reg, root.Path(), root.Path());
         form = ui::CreateForm<TSpyForm>(nullptr);
         form->Manager = Variant(std::static_pointer_cast<com::IDispatch>(manager));
-        form->btnOk->OnClick = ui::TNotifyEvent::Lambda([this](ui::TObject*) { ++okClicks; });
+        form->btnOk->OnClick = rtl::TNotifyEvent::Lambda([this](rtl::TObject*) { ++okClicks; });
     }
     void TearDown() override {
         if (form) form->Free();
@@ -288,7 +288,7 @@ TEST_F(BaseForm, EnvironmentAndCaption) {
 
 TEST_F(BaseForm, CancelClosesAndFreesTheForm) {
     bool destroyed = false;
-    form->OnDestroy = ui::TNotifyEvent::Lambda([&](ui::TObject*) { destroyed = true; });
+    form->OnDestroy = rtl::TNotifyEvent::Lambda([&](rtl::TObject*) { destroyed = true; });
     form->Show();
     form->btnCancel->Click();
     ui::Application().ProcessMessages();

@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <optional>
 
-#include "entry/DLLBaseCtrller.h"
+#include "module/entry/DLLBaseCtrller.h"
 #include "platform/ui/Forms.h"
-#include "support/Fixtures.h"
-#include "support/HostObjects.h"
-#include "support/ScriptedUser.h"
-#include "support/ServerDoubles.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/HostObjects.h"
+#include "tests/support/ScriptedUser.h"
+#include "tests/support/ServerDoubles.h"
 
 using rtl::Variant;
 using namespace kpatest;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/DateRules.h"
+#include "module/lib/DateRules.h"
 
 using rtl::Variant;
 using rtl::VarType;

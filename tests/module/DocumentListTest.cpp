@@ -6,12 +6,12 @@
 #include <chrono>
 #include <thread>
 
-#include "forms/batch/Kpab02CF.h"
+#include "module/forms/batch/Kpab02CF.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/StdCtrls.h"
-#include "support/Fixtures.h"
-#include "support/ScriptedUser.h"
-#include "support/ServerDoubles.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/ScriptedUser.h"
+#include "tests/support/ServerDoubles.h"
 
 using rtl::Variant;
 using namespace kpatest;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "controls/GSpdBtn.h"
+#include "module/controls/GSpdBtn.h"
 #include "platform/os/DynLibs.h"
 #include "platform/ui/Graphics.h"
 

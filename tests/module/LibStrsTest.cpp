@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "lib/LibStrs.h"
+#include "module/lib/LibStrs.h"
 #include "platform/os/Clock.h"
 #include "platform/os/Files.h"
 #include "platform/rtl/CodePages.h"
-#include "support/Fixtures.h"
+#include "tests/support/Fixtures.h"
 
 using rtl::EncodeDate;
 using rtl::Variant;

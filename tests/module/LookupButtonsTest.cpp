@@ -5,14 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "controls/F2Button.h"
-#include "controls/GSpdBtn.h"
-#include "controls/TgkEdit.h"
+#include "module/controls/F2Button.h"
+#include "module/controls/GSpdBtn.h"
+#include "module/controls/TgkEdit.h"
 #include "platform/data/DBClient.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
-#include "support/ScriptedUser.h"
+#include "tests/support/ScriptedUser.h"
 
+using namespace rtl;
 using namespace ui;
 using kpatest::ScriptedUser;
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "lib/LibStrs.h"
+#include "module/lib/LibStrs.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
 
@@ -31,10 +31,10 @@ TEST(PropertyRoutines, ReadAndWriteByName) {
     EXPECT_EQ(edit->Width(), 99);
     // Event handlers, saved and put back by name.
     int clicks = 0;
-    edit->OnChange = ui::TNotifyEvent::Lambda([&](ui::TObject*) { ++clicks; });
-    const ui::TMethod saved = GetMethodPropByName(edit, "OnChange");
+    edit->OnChange = rtl::TNotifyEvent::Lambda([&](rtl::TObject*) { ++clicks; });
+    const rtl::TMethod saved = GetMethodPropByName(edit, "OnChange");
     EXPECT_TRUE(saved.Assigned());
-    SetMethodPropByName(edit, "OnChange", ui::TMethod());
+    SetMethodPropByName(edit, "OnChange", rtl::TMethod());
     edit->SetText("x");
     EXPECT_EQ(clicks, 0);
     SetMethodPropByName(edit, "OnChange", saved);

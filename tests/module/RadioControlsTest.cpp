@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "controls/TgRadioButton.h"
-#include "controls/TgRadioGroup.h"
+#include "module/controls/TgRadioButton.h"
+#include "module/controls/TgRadioGroup.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/WindowSystem.h"
 
+using namespace rtl;
 using namespace ui;
 
 namespace {

@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "controls/SelectPnl.h"
+#include "module/controls/SelectPnl.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Messages.h"
-#include "support/Fixtures.h"
+#include "tests/support/Fixtures.h"
 
+using namespace rtl;
 using namespace ui;
 using kpatest::ScopedEnv;
 

@@ -5,16 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "controls/BtChkBox.h"
-#include "controls/DBLabel.h"
-#include "controls/ExtPage.h"
-#include "controls/TgSpin.h"
+#include "module/controls/BtChkBox.h"
+#include "module/controls/DBLabel.h"
+#include "module/controls/ExtPage.h"
+#include "module/controls/TgSpin.h"
 #include "platform/data/DB.h"
 #include "platform/data/DBClient.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
-#include "support/ScriptedUser.h"
+#include "tests/support/ScriptedUser.h"
 
+using namespace rtl;
 using namespace ui;
 using kpatest::ScriptedUser;
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "lib/KestrelGeneratorU.h"
-#include "lib/StewardINI.h"
+#include "module/lib/KestrelGeneratorU.h"
+#include "module/lib/StewardINI.h"
 #include "platform/os/Clock.h"
 #include "platform/os/Environment.h"
-#include "support/Fixtures.h"
+#include "tests/support/Fixtures.h"
 
 using kpatest::ScopedEnv;
 using kpatest::ScopedRegistry;

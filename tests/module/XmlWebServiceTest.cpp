@@ -13,8 +13,8 @@
 #include "platform/os/Environment.h"
 #include "platform/os/Files.h"
 #include "platform/rtl/SysUtils.h"
-#include "support/Fixtures.h"
-#include "support/LoopbackHttpServer.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/LoopbackHttpServer.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 
+using namespace rtl;
 using namespace ui;
 
 namespace {

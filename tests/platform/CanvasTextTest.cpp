@@ -6,6 +6,7 @@
 
 #include "platform/ui/Graphics.h"
 
+using namespace rtl;
 using namespace ui;
 
 namespace {

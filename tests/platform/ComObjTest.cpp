@@ -10,7 +10,7 @@
 #include "platform/com/ComObj.h"
 #include "platform/os/DynLibs.h"
 #include "platform/os/Environment.h"
-#include "support/Fixtures.h"
+#include "tests/support/Fixtures.h"
 
 using com::EOleError;
 using com::EOleException;

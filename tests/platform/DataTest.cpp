@@ -13,7 +13,7 @@
 #include "platform/data/SConnect.h"
 #include "platform/os/DynLibs.h"
 #include "platform/os/Environment.h"
-#include "support/Fixtures.h"
+#include "tests/support/Fixtures.h"
 
 using data::TClientDataSet;
 using data::TDataSetState;
@@ -155,7 +155,7 @@ private:
 class DataTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        owner_ = new ui::TComponent(nullptr);
+        owner_ = new rtl::TComponent(nullptr);
         conn_ = new TSocketConnection(owner_);
         conn_->SetName("MainMidas");
         broker_ = new data::TSimpleObjectBroker(owner_);
@@ -201,7 +201,7 @@ protected:
         return provider;
     }
 
-    ui::TComponent* owner_ = nullptr;
+    rtl::TComponent* owner_ = nullptr;
     TSocketConnection* conn_ = nullptr;
     data::TSimpleObjectBroker* broker_ = nullptr;
     TClientDataSet* ds_ = nullptr;
@@ -211,7 +211,7 @@ protected:
 
 TEST_F(DataTest, ConnectionPublishesTheClassLibrarysProperties) {
     struct Case {
-        ui::TObject* object;
+        rtl::TObject* object;
         const char* property;
         const char* text;
     };
@@ -220,9 +220,9 @@ TEST_F(DataTest, ConnectionPublishesTheClassLibrarysProperties) {
         {conn_, "Address", ""},          {conn_, "ObjectBroker", ""},         {broker_, "LoadBalanced", "False"},
         {ds_, "Active", "False"},        {ds_, "ProviderName", ""},           {ds_, "Filtered", "False"},
     };
-    for (const Case& c : cases) EXPECT_EQ(ui::GetPropText(c.object, c.property), c.text) << c.property;
+    for (const Case& c : cases) EXPECT_EQ(rtl::GetPropText(c.object, c.property), c.text) << c.property;
     for (const char* name : {"AfterConnect", "AfterDisconnect", "BeforeConnect", "BeforeDisconnect", "Host", "ServerGUID", "ServerName"}) {
-        EXPECT_TRUE(ui::IsPublishedProp(conn_, name)) << name;
+        EXPECT_TRUE(rtl::IsPublishedProp(conn_, name)) << name;
     }
     EXPECT_TRUE(conn_->InheritsFrom("TCustomRemoteServer"));
 
@@ -233,9 +233,9 @@ TEST_F(DataTest, ConnectionPublishesTheClassLibrarysProperties) {
     conn_->SetHost("appsrv");
     EXPECT_EQ(conn_->Address(), "");
 
-    ui::SetObjectProp(conn_, "ObjectBroker", broker_);
+    rtl::SetObjectProp(conn_, "ObjectBroker", broker_);
     EXPECT_EQ(conn_->ObjectBroker(), broker_);
-    ui::SetObjectProp(ds_, "RemoteServer", conn_);
+    rtl::SetObjectProp(ds_, "RemoteServer", conn_);
     EXPECT_EQ(ds_->RemoteServer(), conn_);
     EXPECT_EQ(MessageOf([&] { conn_->SetServerGUID("not-a-guid"); }), "'not-a-guid' is not a valid GUID value");
 
@@ -249,9 +249,9 @@ TEST_F(DataTest, ConnectionPublishesTheClassLibrarysProperties) {
 TEST_F(DataTest, LocalAddressCreatesTheServerInProcess) {
     RegisteredTestServer server;
     std::vector<std::string> events;
-    conn_->BeforeConnect = ui::TNotifyEvent::Lambda([&](ui::TObject*) { events.push_back("BeforeConnect"); });
-    conn_->AfterConnect = ui::TNotifyEvent::Lambda([&](ui::TObject*) { events.push_back("AfterConnect"); });
-    conn_->AfterDisconnect = ui::TNotifyEvent::Lambda([&](ui::TObject*) { events.push_back("AfterDisconnect"); });
+    conn_->BeforeConnect = rtl::TNotifyEvent::Lambda([&](rtl::TObject*) { events.push_back("BeforeConnect"); });
+    conn_->AfterConnect = rtl::TNotifyEvent::Lambda([&](rtl::TObject*) { events.push_back("AfterConnect"); });
+    conn_->AfterDisconnect = rtl::TNotifyEvent::Lambda([&](rtl::TObject*) { events.push_back("AfterDisconnect"); });
     struct Case {
         const char* address;
         const char* serverName;
@@ -278,7 +278,7 @@ TEST_F(DataTest, LocalAddressCreatesTheServerInProcess) {
 
     // Connected set while the form loads takes effect when loading ends.
     conn_->BeginLoading();
-    ui::SetPropText(conn_, "Connected", "True");
+    rtl::SetPropText(conn_, "Connected", "True");
     EXPECT_FALSE(conn_->Connected());
     conn_->EndLoading();
     EXPECT_TRUE(conn_->Connected());
@@ -287,7 +287,7 @@ TEST_F(DataTest, LocalAddressCreatesTheServerInProcess) {
 TEST_F(DataTest, OpenFailuresLeaveTheConnectionClosed) {
     RegisteredTestServer server;
     int afterConnect = 0;
-    conn_->AfterConnect = ui::TNotifyEvent::Lambda([&](ui::TObject*) { ++afterConnect; });
+    conn_->AfterConnect = rtl::TNotifyEvent::Lambda([&](rtl::TObject*) { ++afterConnect; });
     struct Case {
         const char* address;
         int port;
@@ -317,7 +317,7 @@ TEST_F(DataTest, OpenFailuresLeaveTheConnectionClosed) {
 
 TEST_F(DataTest, AHandedServerMakesTheConnectionConnected) {
     int events = 0;
-    conn_->AfterConnect = ui::TNotifyEvent::Lambda([&](ui::TObject*) { ++events; });
+    conn_->AfterConnect = rtl::TNotifyEvent::Lambda([&](rtl::TObject*) { ++events; });
     auto provider = std::make_shared<FakeProvider>(ConditionPacket());
     conn_->SetAddress("127.0.0.1");
     conn_->SetAppServer(com::DispatchVariant(provider));
@@ -898,7 +898,7 @@ TEST_F(DataTest, ADatasetOnTheInProcessServerRoundTrips) {
     ds_->SetProviderName("pvdTest");
     // Active set while loading opens when loading ends; the connection opens on demand.
     ds_->BeginLoading();
-    ui::SetPropText(ds_, "Active", "True");
+    rtl::SetPropText(ds_, "Active", "True");
     EXPECT_FALSE(ds_->Active());
     ds_->EndLoading();
     ASSERT_TRUE(ds_->Active());
@@ -921,7 +921,7 @@ TEST_F(DataTest, ADatasetOnTheInProcessServerRoundTrips) {
 
 TEST_F(DataTest, ADataSourceFollowsItsDataset) {
     auto* source = new data::TDataSource(owner_);
-    ui::SetObjectProp(source, "DataSet", ds_);
+    rtl::SetObjectProp(source, "DataSet", ds_);
     EXPECT_EQ(source->State(), TDataSetState::dsInactive);
     CreateConditions();
     EXPECT_EQ(source->State(), TDataSetState::dsBrowse);

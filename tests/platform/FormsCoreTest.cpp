@@ -8,6 +8,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 
+using namespace rtl;
 using namespace ui;
 
 namespace {

@@ -7,8 +7,9 @@
 
 #include "platform/ui/Graphics.h"
 #include "platform/ui/ImgList.h"
-#include "support/Fixtures.h"
+#include "tests/support/Fixtures.h"
 
+using namespace rtl;
 using namespace ui;
 
 namespace {

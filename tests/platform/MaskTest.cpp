@@ -9,6 +9,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/Mask.h"
 
+using namespace rtl;
 using namespace ui;
 
 namespace {

@@ -7,7 +7,7 @@
 #include "platform/os/IniFiles.h"
 #include "platform/os/Registry.h"
 #include "platform/rtl/CodePages.h"
-#include "support/Fixtures.h"
+#include "tests/support/Fixtures.h"
 
 using namespace os;
 using kpatest::ScopedEnv;
@@ -141,7 +141,7 @@ TEST(Environment, CodePageFromOverrideOrLocale) {
     };
     for (const Case& c : cases) {
         ScopedEnv a("KPA_ACP", c.acp), l("LANG", c.lang);
-        EXPECT_EQ(GetACP(), c.expected) << c.lang.value_or("-");
+        EXPECT_EQ(rtl::GetACP(), c.expected) << c.lang.value_or("-");
     }
 }
 

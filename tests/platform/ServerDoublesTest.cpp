@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "support/ServerDoubles.h"
+#include "tests/support/ServerDoubles.h"
 
 using com::OleCall;
 using com::OleGet;

@@ -7,6 +7,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/Spin.h"
 
+using namespace rtl;
 using namespace ui;
 
 namespace {

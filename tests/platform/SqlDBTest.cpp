@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "platform/data/SqlDB.h"
-#include "support/Fixtures.h"
+#include "tests/support/Fixtures.h"
 
 using data::ESqlError;
 using data::SqlRows;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/rtl/CodePages.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
@@ -13,8 +14,9 @@
 #include "platform/ui/ImgList.h"
 #include "platform/ui/Mask.h"
 #include "platform/ui/StdCtrls.h"
-#include "support/Fixtures.h"
+#include "tests/support/Fixtures.h"
 
+using namespace rtl;
 using namespace ui;
 
 namespace {

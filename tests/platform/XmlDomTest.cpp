@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/rtl/CodePages.h"
-#include "support/Fixtures.h"
+#include "tests/support/Fixtures.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "HostObjects.h"
+#include "tests/support/HostObjects.h"
 
 #include <map>
 

@@ -1,4 +1,4 @@
-#include "ScriptedUser.h"
+#include "tests/support/ScriptedUser.h"
 
 #include <stdexcept>
 
@@ -18,7 +18,7 @@ void ScriptedUser::Press(const std::string& buttonName) { Click(buttonName); }
 
 void ScriptedUser::Click(const std::string& componentName) {
     Then([componentName](ui::TCustomForm& form) {
-        ui::TComponent* c = form.FindComponent(componentName);
+        rtl::TComponent* c = form.FindComponent(componentName);
         if (!c || !c->InheritsFrom("TControl")) throw std::runtime_error("the form has no control " + componentName);
         static_cast<ui::TControl*>(c)->Click();
     });
@@ -35,11 +35,11 @@ void ScriptedUser::Run(ui::TCustomForm& form) {
     const bool isDialog = form.ClassName() == "TMessageForm";
     if (isDialog) {
         DialogRecord r;
-        r.type = ui::GetPropText(&form, "DialogType");
+        r.type = rtl::GetPropText(&form, "DialogType");
         r.caption = form.Caption();
-        if (ui::TComponent* msg = form.FindComponent("Message")) r.text = ui::GetPropText(msg, "Caption");
-        for (ui::TComponent* c : form.ComponentList()) {
-            if (c->ClassName() == "TButton") r.buttons.push_back(c->Name() + "=" + ui::GetPropText(c, "Caption"));
+        if (rtl::TComponent* msg = form.FindComponent("Message")) r.text = rtl::GetPropText(msg, "Caption");
+        for (rtl::TComponent* c : form.ComponentList()) {
+            if (c->ClassName() == "TButton") r.buttons.push_back(c->Name() + "=" + rtl::GetPropText(c, "Caption"));
         }
         r.fontName = form.Font()->Name();
         r.fontCharset = form.Font()->Charset();
@@ -52,7 +52,7 @@ void ScriptedUser::Run(ui::TCustomForm& form) {
         return;
     }
     if (isDialog) {
-        for (ui::TComponent* c : form.ComponentList()) {
+        for (rtl::TComponent* c : form.ComponentList()) {
             if (c->ClassName() == "TButton") {
                 static_cast<ui::TControl*>(c)->Click();
                 return;

@@ -1,4 +1,4 @@
-#include "ServerDoubles.h"
+#include "tests/support/ServerDoubles.h"
 
 #include <stdexcept>
 

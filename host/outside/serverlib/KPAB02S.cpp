@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "SvrController.h"
-#include "ServerConfig.h"
-#include "VariantText.h"
+#include "host/appserver/SvrController.h"
+#include "host/appserver/ServerConfig.h"
+#include "host/appserver/VariantText.h"
 #include "platform/os/Clock.h"
 #include "platform/rtl/CodePages.h"
 

@@ -1,9 +1,9 @@
-#include "BaseGene.h"
+#include "module/forms/base/BaseGene.h"
 
 #include <algorithm>
 
-#include "lib/LibStrs.h"
-#include "lib/StewardINI.h"
+#include "module/lib/LibStrs.h"
+#include "module/lib/StewardINI.h"
 #include "platform/com/ComObj.h"
 #include "platform/data/DBClient.h"
 #include "platform/data/ObjBrkr.h"
@@ -42,9 +42,9 @@ TMenuItem* MenuItem(TfrmBaseGene* form, TMenu* menu, const char* name, const cha
 
 }  // namespace
 
-const ClassInfo& TfrmBaseGene::StaticClassInfo() {
-    static const ClassInfo info =
-        ClassBuilder<TfrmBaseGene>("TfrmBaseGene", &TTGForm::StaticClassInfo())
+const rtl::ClassInfo& TfrmBaseGene::StaticClassInfo() {
+    static const rtl::ClassInfo info =
+        rtl::ClassBuilder<TfrmBaseGene>("TfrmBaseGene", &TTGForm::StaticClassInfo())
             .Bool("WantLog", &TfrmBaseGene::WantLog, &TfrmBaseGene::SetWantLog, false)
             .Event("OnDateFieldEnter", &TfrmBaseGene::OnDateFieldEnter)
             .Event("OnDateFieldExit", &TfrmBaseGene::OnDateFieldExit)
@@ -65,7 +65,7 @@ const ClassInfo& TfrmBaseGene::StaticClassInfo() {
     return info;
 }
 
-TfrmBaseGene::TfrmBaseGene(TComponent* owner) : TTGForm(owner) {
+TfrmBaseGene::TfrmBaseGene(rtl::TComponent* owner) : TTGForm(owner) {
     SetName("frmBaseGene");
     SetBounds(0, 0, 509, 355);
     SetPosition(TPosition::poScreenCenter);
@@ -156,15 +156,15 @@ TfrmBaseGene::TfrmBaseGene(TComponent* owner) : TTGForm(owner) {
     ImageList2->SetHeight(24);
 
     // The design's handlers.
-    OnCreate = TNotifyEvent(this, &TfrmBaseGene::FormCreate);
-    OnShow = TNotifyEvent(this, &TfrmBaseGene::FormShow);
-    OnResize = TNotifyEvent(this, &TfrmBaseGene::FormResize);
+    OnCreate = rtl::TNotifyEvent(this, &TfrmBaseGene::FormCreate);
+    OnShow = rtl::TNotifyEvent(this, &TfrmBaseGene::FormShow);
+    OnResize = rtl::TNotifyEvent(this, &TfrmBaseGene::FormResize);
     OnClose = TCloseEvent(this, &TfrmBaseGene::FormClose);
-    btnOk->OnClick = TNotifyEvent(this, &TfrmBaseGene::btnOkClick);
-    btnCancel->OnClick = TNotifyEvent(this, &TfrmBaseGene::btnCancelClick);
-    pgOption->OnChange = TNotifyEvent(this, &TfrmBaseGene::pgOptionChange);
+    btnOk->OnClick = rtl::TNotifyEvent(this, &TfrmBaseGene::btnOkClick);
+    btnCancel->OnClick = rtl::TNotifyEvent(this, &TfrmBaseGene::btnCancelClick);
+    pgOption->OnChange = rtl::TNotifyEvent(this, &TfrmBaseGene::pgOptionChange);
     pgOption->OnChanging = TTabChangingEvent(this, &TfrmBaseGene::pgOptionChanging);
-    tsOption2->OnShow = TNotifyEvent(this, &TfrmBaseGene::tsOption2Show);
+    tsOption2->OnShow = rtl::TNotifyEvent(this, &TfrmBaseGene::tsOption2Show);
 }
 
 TfrmBaseGene::~TfrmBaseGene() = default;
@@ -175,7 +175,7 @@ void TfrmBaseGene::Loaded() {
     btnPrintDate->SetFlat(true);
 }
 
-void TfrmBaseGene::FormCreate(TObject* sender) {
+void TfrmBaseGene::FormCreate(rtl::TObject* sender) {
     TTGForm::FormCreate(sender);
     if (SystemCodePage() == "950") rtl::FormatSettings().DateSeparator = '/';
     Application().SetHintHidePause(500000);
@@ -186,9 +186,9 @@ void TfrmBaseGene::FormCreate(TObject* sender) {
     ProgramName.clear();
     RequiredFields.clear();
     DateFields.clear();
-    OnDateFieldEnter = TNotifyEvent(this, &TfrmBaseGene::DateFieldEnter);
-    OnDateFieldExit = TNotifyEvent(this, &TfrmBaseGene::DateFieldExit);
-    OnRequiredExit = TNotifyEvent(this, &TfrmBaseGene::RequiredExit);
+    OnDateFieldEnter = rtl::TNotifyEvent(this, &TfrmBaseGene::DateFieldEnter);
+    OnDateFieldExit = rtl::TNotifyEvent(this, &TfrmBaseGene::DateFieldExit);
+    OnRequiredExit = rtl::TNotifyEvent(this, &TfrmBaseGene::RequiredExit);
     ValidationFailed = false;
     SystemPageArranged = false;
     LastFocused = this;
@@ -198,15 +198,15 @@ void TfrmBaseGene::FormCreate(TObject* sender) {
     DateRuleList.Clear();
 }
 
-void TfrmBaseGene::FormClose(TObject*, TCloseAction& action) { action = TCloseAction::caFree; }
+void TfrmBaseGene::FormClose(rtl::TObject*, TCloseAction& action) { action = TCloseAction::caFree; }
 
-void TfrmBaseGene::FormResize(TObject*) {
+void TfrmBaseGene::FormResize(rtl::TObject*) {
     // The host window is repainted by the window system of its own process.
 }
 
-void TfrmBaseGene::btnOkClick(TObject*) {}
+void TfrmBaseGene::btnOkClick(rtl::TObject*) {}
 
-void TfrmBaseGene::btnCancelClick(TObject*) { Close(); }
+void TfrmBaseGene::btnCancelClick(rtl::TObject*) { Close(); }
 
 void TfrmBaseGene::ReleaseServices() {
     LookupWindow = Variant();
@@ -493,10 +493,10 @@ bool TfrmBaseGene::CheckNamedConditions(const Variant& values) {
     try {
         const Variant& items = values[0];
         for (const Variant& item : items.Arr().Items()) {
-            TComponent* c = FindComponent(item[1].AsString());
+            rtl::TComponent* c = FindComponent(item[1].AsString());
             const bool fits = c && (c->InheritsFrom("TSelectPanel") || c->InheritsFrom("TCustomComboBox") ||
-                                    IsPublishedProp(c, "ItemIndex") || IsPublishedProp(c, "Checked") ||
-                                    IsPublishedProp(c, "Text") || IsPublishedProp(c, "Lines"));
+                                    rtl::IsPublishedProp(c, "ItemIndex") || rtl::IsPublishedProp(c, "Checked") ||
+                                    rtl::IsPublishedProp(c, "Text") || rtl::IsPublishedProp(c, "Lines"));
             if (!fits) {
                 ok = false;
                 break;
@@ -519,7 +519,7 @@ void TfrmBaseGene::SetCaptionText(bool withVersionMark) {
     SetCaption(caption + "[" + CompanyTitle + "]");
 }
 
-void TfrmBaseGene::FormShow(TObject* sender) {
+void TfrmBaseGene::FormShow(rtl::TObject* sender) {
     TTGForm::FormShow(sender);
     SetCaptionText(true);
     if (pgOption->PageCount() > 0) {
@@ -536,7 +536,7 @@ void TfrmBaseGene::FormShow(TObject* sender) {
     LoadConditionSets();
 }
 
-void TfrmBaseGene::pgOptionChange(TObject*) {
+void TfrmBaseGene::pgOptionChange(rtl::TObject*) {
     TTabSheet* page = pgOption->ActivePage();
     if (!page) return;
     // The enabled window with the lowest tab order takes the focus.
@@ -548,14 +548,14 @@ void TfrmBaseGene::pgOptionChange(TObject*) {
     }
 }
 
-void TfrmBaseGene::pgOptionChanging(TObject*, bool& allowChange) {
+void TfrmBaseGene::pgOptionChanging(rtl::TObject*, bool& allowChange) {
     PageChanging = true;
     if (TWinControl* active = ActiveControl()) active->OnExit(active);
     PageChanging = false;
     allowChange = !ValidationFailed;
 }
 
-void TfrmBaseGene::tsOption2Show(TObject*) {
+void TfrmBaseGene::tsOption2Show(rtl::TObject*) {
     if (SystemPageArranged) return;
     ArrangeSystemPage();
     SystemPageArranged = true;
@@ -572,11 +572,11 @@ void TfrmBaseGene::ArrangeSystemPage() {
     btnPrintDate->AlignToControl();
 }
 
-void TfrmBaseGene::DateFieldEnter(TObject*) { ValidationFailed = false; }
+void TfrmBaseGene::DateFieldEnter(rtl::TObject*) { ValidationFailed = false; }
 
-void TfrmBaseGene::DateFieldExit(TObject*) { ValidationFailed = false; }
+void TfrmBaseGene::DateFieldExit(rtl::TObject*) { ValidationFailed = false; }
 
-void TfrmBaseGene::RequiredExit(TObject*) { ValidationFailed = false; }
+void TfrmBaseGene::RequiredExit(rtl::TObject*) { ValidationFailed = false; }
 
 void TfrmBaseGene::WndProc(TMessage& m) {
     switch (m.Msg) {

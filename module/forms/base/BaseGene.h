@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "TGForm.h"
-#include "controls/DBLabel.h"
-#include "controls/ExtPage.h"
-#include "controls/F2Button.h"
+#include "module/forms/base/TGForm.h"
+#include "module/controls/DBLabel.h"
+#include "module/controls/ExtPage.h"
+#include "module/controls/F2Button.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Variants.h"
 
@@ -36,10 +36,10 @@ class TClientDataSet;
 
 class TfrmBaseGene : public TTGForm {
 public:
-    explicit TfrmBaseGene(ui::TComponent* owner);
+    explicit TfrmBaseGene(rtl::TComponent* owner);
     ~TfrmBaseGene() override;
-    static const ui::ClassInfo& StaticClassInfo();
-    const ui::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
     // ---- Components of the design -----------------------------------------------------------
     TExtPageControl* pgOption;
@@ -105,10 +105,10 @@ public:
     rtl::TStringList ColorMemory;
     std::string DateFields;
     rtl::TStringList DateEventSaves;
-    ui::TNotifyEvent OnDateFieldEnter;
-    ui::TNotifyEvent OnDateFieldExit;
+    rtl::TNotifyEvent OnDateFieldEnter;
+    rtl::TNotifyEvent OnDateFieldExit;
     rtl::TStringList RequiredEventSaves;
-    ui::TNotifyEvent OnRequiredExit;
+    rtl::TNotifyEvent OnRequiredExit;
     bool ValidationFailed = false;
     bool RightChar7Set = false;
     bool RightChar8Set = false;
@@ -172,8 +172,8 @@ public:
     virtual bool LoadConditionSets();
     virtual bool AfterConditionSetOpened() { return true; }
     virtual bool HostModeAction(int mode) { return true; }
-    virtual void BeforeValueApplied(ui::TComponent* component, const std::string& value) {}
-    virtual void AfterValueApplied(ui::TComponent* component, const std::string& value) {}
+    virtual void BeforeValueApplied(rtl::TComponent* component, const std::string& value) {}
+    virtual void AfterValueApplied(rtl::TComponent* component, const std::string& value) {}
 
     // Outside the slot table.
     virtual void LookupKey(uint16_t key, ui::TWinControl* control);
@@ -205,18 +205,18 @@ public:
     void SetCaptionText(bool withVersionMark);
 
     // ---- Handlers ----------------------------------------------------------------------------
-    void FormCreate(ui::TObject* sender) override;
-    void FormShow(ui::TObject* sender) override;
-    void FormResize(ui::TObject* sender);
-    void FormClose(ui::TObject* sender, ui::TCloseAction& action);
-    void btnOkClick(ui::TObject* sender);
-    void btnCancelClick(ui::TObject* sender);
-    void pgOptionChange(ui::TObject* sender);
-    void pgOptionChanging(ui::TObject* sender, bool& allowChange);
-    void tsOption2Show(ui::TObject* sender);
-    void DateFieldEnter(ui::TObject* sender);
-    void DateFieldExit(ui::TObject* sender);
-    void RequiredExit(ui::TObject* sender);
+    void FormCreate(rtl::TObject* sender) override;
+    void FormShow(rtl::TObject* sender) override;
+    void FormResize(rtl::TObject* sender);
+    void FormClose(rtl::TObject* sender, ui::TCloseAction& action);
+    void btnOkClick(rtl::TObject* sender);
+    void btnCancelClick(rtl::TObject* sender);
+    void pgOptionChange(rtl::TObject* sender);
+    void pgOptionChanging(rtl::TObject* sender, bool& allowChange);
+    void tsOption2Show(rtl::TObject* sender);
+    void DateFieldEnter(rtl::TObject* sender);
+    void DateFieldExit(rtl::TObject* sender);
+    void RequiredExit(rtl::TObject* sender);
 
     void WndProc(ui::TMessage& m) override;
 

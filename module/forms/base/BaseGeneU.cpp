@@ -1,8 +1,8 @@
 // The base form's doors to the outside: message texts and dialogs, system information,
 // master-table look-ups and counters, all through the manager's late-bound services.
-#include "BaseGene.h"
+#include "module/forms/base/BaseGene.h"
 
-#include "lib/LibStrs.h"
+#include "module/lib/LibStrs.h"
 #include "platform/com/ComObj.h"
 #include "platform/ui/Buttons.h"
 

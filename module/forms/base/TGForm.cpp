@@ -1,16 +1,16 @@
-#include "TGForm.h"
+#include "module/forms/base/TGForm.h"
 
-#include "lib/StewardINI.h"
+#include "module/lib/StewardINI.h"
 
-const ui::ClassInfo& TTGForm::StaticClassInfo() {
-    static const ui::ClassInfo info = ui::ClassBuilder<TTGForm>("TTGForm", &ui::TForm::StaticClassInfo())
+const rtl::ClassInfo& TTGForm::StaticClassInfo() {
+    static const rtl::ClassInfo info = rtl::ClassBuilder<TTGForm>("TTGForm", &ui::TForm::StaticClassInfo())
                                           .Method("FormCreate", &TTGForm::FormCreate)
                                           .Method("FormShow", &TTGForm::FormShow)
                                           .Build();
     return info;
 }
 
-TTGForm::TTGForm(ui::TComponent* owner) : ui::TForm(owner) {
+TTGForm::TTGForm(rtl::TComponent* owner) : ui::TForm(owner) {
     SetBounds(0, 0, 400, 191);
     SetCaption("TGForm");
     SetColor(ui::clBtnFace);
@@ -25,18 +25,18 @@ TTGForm::TTGForm(ui::TComponent* owner) : ui::TForm(owner) {
         systemCodePage_ = ini.SysCodePage;
         interfaceCodePage_ = ini.UICodePage;
     }
-    OnCreate = ui::TNotifyEvent(this, &TTGForm::FormCreate);
-    OnShow = ui::TNotifyEvent(this, &TTGForm::FormShow);
+    OnCreate = rtl::TNotifyEvent(this, &TTGForm::FormCreate);
+    OnShow = rtl::TNotifyEvent(this, &TTGForm::FormShow);
 }
 
-void TTGForm::FormCreate(ui::TObject*) {
+void TTGForm::FormCreate(rtl::TObject*) {
     converted_ = false;
     translateOnShow_ = true;
-    for (ui::TComponent* c : ComponentList()) {
-        if (const ui::PropInfo* ime = ui::GetPropInfo(c, "ImeName"); ime && ime->SetStr) ime->SetStr(*c, "");
+    for (rtl::TComponent* c : ComponentList()) {
+        if (const rtl::PropInfo* ime = rtl::GetPropInfo(c, "ImeName"); ime && ime->SetStr) ime->SetStr(*c, "");
         // The English interface writes with Tahoma in the GB2312 character set.
         if (interfaceCodePage_ == "437") {
-            if (auto* font = dynamic_cast<ui::TFont*>(ui::IsPublishedProp(c, "Font") ? ui::GetObjectProp(c, "Font") : nullptr)) {
+            if (auto* font = dynamic_cast<ui::TFont*>(rtl::IsPublishedProp(c, "Font") ? rtl::GetObjectProp(c, "Font") : nullptr)) {
                 font->SetCharset(ui::GB2312_CHARSET);
                 font->SetName("Tahoma");
             }
@@ -44,27 +44,27 @@ void TTGForm::FormCreate(ui::TObject*) {
     }
 }
 
-void TTGForm::FormShow(ui::TObject*) {
+void TTGForm::FormShow(rtl::TObject*) {
     if (translateOnShow_) ApplyLanguage(this, true);
 }
 
-std::vector<std::string> TTGForm::LanguageChain(ui::TComponent* target, bool wholeChain, bool belowBase) const {
+std::vector<std::string> TTGForm::LanguageChain(rtl::TComponent* target, bool wholeChain, bool belowBase) const {
     std::vector<std::string> names;
     if (!target) return names;
     if (!wholeChain) return {target->ClassName()};
-    for (const ui::ClassInfo* c = &target->GetClassInfo(); c; c = c->Parent) {
+    for (const rtl::ClassInfo* c = &target->GetClassInfo(); c; c = c->Parent) {
         if (c->Name == "TForm" || (belowBase && c->Name == "TTGForm")) break;
         names.insert(names.begin(), c->Name);
     }
     return names;
 }
 
-void TTGForm::ApplyLanguage(ui::TComponent* target, bool wholeChain) {
+void TTGForm::ApplyLanguage(rtl::TComponent* target, bool wholeChain) {
     // The language files are read by the language controller; without one nothing changes.
     (void)LanguageChain(target, wholeChain, false);
 }
 
-void TTGForm::ApplyLanguageBelowBase(ui::TComponent* target, bool wholeChain) {
+void TTGForm::ApplyLanguageBelowBase(rtl::TComponent* target, bool wholeChain) {
     (void)LanguageChain(target, wholeChain, true);
 }
 

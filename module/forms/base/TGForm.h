@@ -8,13 +8,13 @@
 
 class TTGForm : public ui::TForm {
 public:
-    explicit TTGForm(ui::TComponent* owner);
-    static const ui::ClassInfo& StaticClassInfo();
-    const ui::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    explicit TTGForm(rtl::TComponent* owner);
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
     // Translates target from the language files of its classes (root-most first).
-    virtual void ApplyLanguage(ui::TComponent* target, bool wholeChain);
-    virtual void ApplyLanguageBelowBase(ui::TComponent* target, bool wholeChain);
+    virtual void ApplyLanguage(rtl::TComponent* target, bool wholeChain);
+    virtual void ApplyLanguageBelowBase(rtl::TComponent* target, bool wholeChain);
 
     // Converts every text of the form for display, once.
     void ConvertForDisplay();
@@ -26,12 +26,12 @@ public:
     const std::string& InterfaceCodePage() const noexcept { return interfaceCodePage_; }
     std::string LangText(const std::string& section, const std::string& ident, bool convert, const std::string& def);
 
-    virtual void FormCreate(ui::TObject* sender);
-    virtual void FormShow(ui::TObject* sender);
+    virtual void FormCreate(rtl::TObject* sender);
+    virtual void FormShow(rtl::TObject* sender);
 
 protected:
     // The class names whose language files translate target, root-most first.
-    std::vector<std::string> LanguageChain(ui::TComponent* target, bool wholeChain, bool belowBase) const;
+    std::vector<std::string> LanguageChain(rtl::TComponent* target, bool wholeChain, bool belowBase) const;
 
 private:
     bool converted_ = false;

@@ -1,4 +1,4 @@
-#include "Kpab02CF.h"
+#include "module/forms/batch/Kpab02CF.h"
 
 #include "platform/data/SConnect.h"
 #include "platform/os/Shell.h"
@@ -10,14 +10,14 @@
 using rtl::Variant;
 using namespace ui;
 
-const ClassInfo& TfrmKpab02::StaticClassInfo() {
-    static const ClassInfo info = ClassBuilder<TfrmKpab02>("TfrmKpab02", &TfrmBaseGene::StaticClassInfo())
+const rtl::ClassInfo& TfrmKpab02::StaticClassInfo() {
+    static const rtl::ClassInfo info = rtl::ClassBuilder<TfrmKpab02>("TfrmKpab02", &TfrmBaseGene::StaticClassInfo())
                                       .Method("lview02SelectItem", &TfrmKpab02::lview02SelectItem)
                                       .Build();
     return info;
 }
 
-TfrmKpab02::TfrmKpab02(TComponent* owner) : TfrmBaseGene(owner) {
+TfrmKpab02::TfrmKpab02(rtl::TComponent* owner) : TfrmBaseGene(owner) {
     SetName("frmKpab02");
     SetBounds(Left(), Top(), 568, 393);
 
@@ -114,7 +114,7 @@ void TfrmKpab02::LoadDocumentList() {
     }
 }
 
-void TfrmKpab02::lview02SelectItem(TObject*, TListItem* item, bool selected) {
+void TfrmKpab02::lview02SelectItem(rtl::TObject*, TListItem* item, bool selected) {
     if (!selected || !item || item->SubItems()->Count() < 1) return;
     // Whether a handler exists is the desktop's business: nothing is reported here.
     os::ShellExecute(Handle(), "open", (*item->SubItems())[0], "", "", os::SW_SHOW);

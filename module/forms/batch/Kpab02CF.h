@@ -2,7 +2,7 @@
 // the company, one row per document; selecting a row opens the document.
 #pragma once
 
-#include "forms/base/BaseGene.h"
+#include "module/forms/base/BaseGene.h"
 
 namespace ui {
 class TListItem;
@@ -10,9 +10,9 @@ class TListItem;
 
 class TfrmKpab02 : public TfrmBaseGene {
 public:
-    explicit TfrmKpab02(ui::TComponent* owner);
-    static const ui::ClassInfo& StaticClassInfo();
-    const ui::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    explicit TfrmKpab02(rtl::TComponent* owner);
+    static const rtl::ClassInfo& StaticClassInfo();
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
     ui::TPanel* Panel2;
     ui::TLabel* Label1;
@@ -23,7 +23,7 @@ public:
     void BeforeServerConnect(data::TSocketConnection* connection) override;
     // The start-up, then the list, whatever the start-up answered.
     bool InitForm(const rtl::Variant& context) override;
-    void lview02SelectItem(ui::TObject* sender, ui::TListItem* item, bool selected);
+    void lview02SelectItem(rtl::TObject* sender, ui::TListItem* item, bool selected);
 
     // Fills the list from the program master and the published documents' base address.
     void LoadDocumentList();

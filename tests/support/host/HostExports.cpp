@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "platform/ui/HostWindowSystem.h"
-#include "support/HostObjects.h"
+#include "tests/support/HostObjects.h"
 
 extern "C" __attribute__((visibility("default"))) bool KpaTestCreateObject(const char* progId,
                                                                            std::shared_ptr<com::IDispatch>* result) {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/com/ComServer.h"
-#include "support/ServerDoubles.h"
+#include "tests/support/ServerDoubles.h"
 
 namespace {
 

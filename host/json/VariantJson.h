@@ -2,10 +2,10 @@
 // controller answers (form information, results) is written as JSON.
 #pragma once
 
-#include "Json.h"
+#include "host/json/Json.h"
 #include "platform/rtl/Variants.h"
 
-namespace launcher {
+namespace hostjson {
 
 // JSON to a variant: null is Null, Booleans, integers and reals keep their kind, strings become
 // byte strings (UTF-8), arrays become variant arrays with bounds 0..n-1. An object has no
@@ -18,4 +18,4 @@ rtl::Variant JsonToVariant(const Json& json);
 // two-dimensional array is a list of its rows (first index).
 Json VariantToJson(const rtl::Variant& v);
 
-}  // namespace launcher
+}  // namespace hostjson

@@ -20,20 +20,20 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Variants.h"
 
-namespace ui {
+namespace rtl {
 
 class TObject;
 struct ClassInfo;
 
-class EPropertyError : public rtl::Exception {
+class EPropertyError : public Exception {
 public:
-    using rtl::Exception::Exception;
+    using Exception::Exception;
     const char* ClassName() const noexcept override { return "EPropertyError"; }
 };
 
-class EPropertyConvertError : public rtl::Exception {
+class EPropertyConvertError : public Exception {
 public:
-    using rtl::Exception::Exception;
+    using Exception::Exception;
     const char* ClassName() const noexcept override { return "EPropertyConvertError"; }
 };
 
@@ -392,8 +392,4 @@ std::string GetPropText(const TObject* obj, std::string_view name);
 // with a point. Raises EPropertyConvertError when the text does not fit the property.
 void SetPropText(TObject* obj, std::string_view name, std::string_view text);
 
-// Colour and cursor identifiers of the class library.
-const IdentMap& ColorIdents();
-const IdentMap& CursorIdents();
-
-}  // namespace ui
+}  // namespace rtl

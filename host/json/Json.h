@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace launcher {
+namespace hostjson {
 
 // A text that is no JSON; Offset is the byte where reading stopped.
 class JsonError : public std::runtime_error {
@@ -91,4 +91,4 @@ private:
 // A text as a JSON string literal, quotes included.
 std::string JsonQuote(std::string_view text);
 
-}  // namespace launcher
+}  // namespace hostjson

@@ -1,12 +1,12 @@
-#include "TypInfo.h"
+#include "platform/rtl/TypInfo.h"
 
 #include <atomic>
 
-namespace ui {
+namespace rtl {
 
 int EnumInfo::ValueOf(std::string_view name) const {
     for (size_t i = 0; i < Names.size(); ++i) {
-        if (rtl::SameText(Names[i], name)) return static_cast<int>(i);
+        if (SameText(Names[i], name)) return static_cast<int>(i);
     }
     return -1;
 }
@@ -22,7 +22,7 @@ const EnumInfo& BooleanEnum() {
 
 std::optional<int64_t> IdentMap::ValueOf(std::string_view name) const {
     for (const auto& [n, v] : Entries) {
-        if (rtl::SameText(n, name)) return v;
+        if (SameText(n, name)) return v;
     }
     return std::nullopt;
 }
@@ -54,7 +54,7 @@ MethodCode MethodCode::Unique() {
 const PropInfo* ClassInfo::FindProp(std::string_view name) const {
     for (const ClassInfo* c = this; c; c = c->Parent) {
         for (const PropInfo& p : c->Props) {
-            if (rtl::SameText(p.Name, name)) return &p;
+            if (SameText(p.Name, name)) return &p;
         }
     }
     return nullptr;
@@ -63,7 +63,7 @@ const PropInfo* ClassInfo::FindProp(std::string_view name) const {
 const PublishedMethod* ClassInfo::FindMethod(std::string_view name) const {
     for (const ClassInfo* c = this; c; c = c->Parent) {
         for (const PublishedMethod& m : c->Methods) {
-            if (rtl::SameText(m.Name, name)) return &m;
+            if (SameText(m.Name, name)) return &m;
         }
     }
     return nullptr;
@@ -71,7 +71,7 @@ const PublishedMethod* ClassInfo::FindMethod(std::string_view name) const {
 
 bool ClassInfo::InheritsFrom(std::string_view className) const {
     for (const ClassInfo* c = this; c; c = c->Parent) {
-        if (rtl::SameText(c->Name, className)) return true;
+        if (SameText(c->Name, className)) return true;
     }
     return false;
 }
@@ -91,7 +91,7 @@ std::vector<const PropInfo*> ClassInfo::AllProps() const {
         for (const PropInfo& p : c->Props) {
             bool replaced = false;
             for (const PropInfo*& q : props) {
-                if (rtl::SameText(q->Name, p.Name)) {
+                if (SameText(q->Name, p.Name)) {
                     q = &p;  // a redeclaration keeps the first place
                     replaced = true;
                 }
@@ -140,7 +140,7 @@ std::string SetToText(const PropInfo& p, int64_t mask) {
 }
 
 int64_t TextToSet(const PropInfo& p, std::string_view text) {
-    std::string t = rtl::Trim(text);
+    std::string t = Trim(text);
     if (t.size() < 2 || t.front() != '[' || t.back() != ']') {
         throw EPropertyConvertError("Invalid property value: " + std::string(text));
     }
@@ -149,7 +149,7 @@ int64_t TextToSet(const PropInfo& p, std::string_view text) {
     size_t start = 0;
     while (start <= inner.size()) {
         size_t comma = inner.find(',', start);
-        const std::string item = rtl::Trim(inner.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        const std::string item = Trim(inner.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
         if (!item.empty()) {
             const int v = p.Enum->ValueOf(item);
             if (v < 0) throw EPropertyConvertError("Invalid property value: " + std::string(text));
@@ -261,7 +261,7 @@ std::string GetPropText(const TObject* obj, std::string_view name) {
         case TypeKind::Char: return std::string(1, static_cast<char>(p.GetOrd(*obj)));
         case TypeKind::Enumeration: return p.Enum->NameOf(static_cast<int>(p.GetOrd(*obj)));
         case TypeKind::Set: return SetToText(p, p.GetOrd(*obj));
-        case TypeKind::Float: return rtl::FloatToStr(p.GetFloat(*obj));
+        case TypeKind::Float: return FloatToStr(p.GetFloat(*obj));
         case TypeKind::String: return p.GetStr(*obj);
         case TypeKind::Class: {
             const TObject* o = p.GetObject(*obj);
@@ -295,13 +295,13 @@ void SetPropText(TObject* obj, std::string_view name, std::string_view text) {
         case TypeKind::Integer: {
             if (!p.SetOrd) ReadOnly(p);
             int64_t v;
-            if (rtl::TryStrToInt64(rtl::Trim(text), v)) {
+            if (TryStrToInt64(Trim(text), v)) {
                 p.SetOrd(*obj, v);
                 return;
             }
             const IdentMap* idents = p.Idents;
             if (idents) {
-                if (auto iv = idents->ValueOf(rtl::Trim(text))) {
+                if (auto iv = idents->ValueOf(Trim(text))) {
                     p.SetOrd(*obj, *iv);
                     return;
                 }
@@ -315,10 +315,10 @@ void SetPropText(TObject* obj, std::string_view name, std::string_view text) {
             return;
         case TypeKind::Enumeration: {
             if (!p.SetOrd) ReadOnly(p);
-            int v = p.Enum->ValueOf(rtl::Trim(text));
+            int v = p.Enum->ValueOf(Trim(text));
             if (v < 0) {
                 int n;
-                if (!rtl::TryStrToInt(rtl::Trim(text), n) || n < 0 || static_cast<size_t>(n) >= p.Enum->Names.size()) {
+                if (!TryStrToInt(Trim(text), n) || n < 0 || static_cast<size_t>(n) >= p.Enum->Names.size()) {
                     throw invalid();
                 }
                 v = n;
@@ -333,7 +333,7 @@ void SetPropText(TObject* obj, std::string_view name, std::string_view text) {
         case TypeKind::Float: {
             if (!p.SetFloat) ReadOnly(p);
             double v;
-            if (!rtl::TryStrToFloat(text, v)) throw invalid();
+            if (!TryStrToFloat(text, v)) throw invalid();
             p.SetFloat(*obj, v);
             return;
         }
@@ -346,40 +346,4 @@ void SetPropText(TObject* obj, std::string_view name, std::string_view text) {
     }
 }
 
-const IdentMap& ColorIdents() {
-    static const IdentMap map{{
-        {"clBlack", 0x000000},      {"clMaroon", 0x000080},   {"clGreen", 0x008000},
-        {"clOlive", 0x008080},      {"clNavy", 0x800000},     {"clPurple", 0x800080},
-        {"clTeal", 0x808000},       {"clGray", 0x808080},     {"clSilver", 0xC0C0C0},
-        {"clRed", 0x0000FF},        {"clLime", 0x00FF00},     {"clYellow", 0x00FFFF},
-        {"clBlue", 0xFF0000},       {"clFuchsia", 0xFF00FF},  {"clAqua", 0xFFFF00},
-        {"clWhite", 0xFFFFFF},      {"clMoneyGreen", 0xC0DCC0}, {"clSkyBlue", 0xF0CAA6},
-        {"clCream", 0xF0FBFF},      {"clMedGray", 0xA4A0A0},  {"clNone", 0x1FFFFFFF},
-        {"clDefault", 0x20000000},  {"clScrollBar", int64_t(0x80000000)}, {"clBackground", int64_t(0x80000001)},
-        {"clActiveCaption", int64_t(0x80000002)}, {"clInactiveCaption", int64_t(0x80000003)},
-        {"clMenu", int64_t(0x80000004)}, {"clWindow", int64_t(0x80000005)}, {"clWindowFrame", int64_t(0x80000006)},
-        {"clMenuText", int64_t(0x80000007)}, {"clWindowText", int64_t(0x80000008)},
-        {"clCaptionText", int64_t(0x80000009)}, {"clActiveBorder", int64_t(0x8000000A)},
-        {"clInactiveBorder", int64_t(0x8000000B)}, {"clAppWorkSpace", int64_t(0x8000000C)},
-        {"clHighlight", int64_t(0x8000000D)}, {"clHighlightText", int64_t(0x8000000E)},
-        {"clBtnFace", int64_t(0x8000000F)}, {"clBtnShadow", int64_t(0x80000010)},
-        {"clGrayText", int64_t(0x80000011)}, {"clBtnText", int64_t(0x80000012)},
-        {"clInactiveCaptionText", int64_t(0x80000013)}, {"clBtnHighlight", int64_t(0x80000014)},
-        {"cl3DDkShadow", int64_t(0x80000015)}, {"cl3DLight", int64_t(0x80000016)},
-        {"clInfoText", int64_t(0x80000017)}, {"clInfoBk", int64_t(0x80000018)},
-    }};
-    return map;
-}
-
-const IdentMap& CursorIdents() {
-    static const IdentMap map{{
-        {"crDefault", 0},    {"crNone", -1},      {"crArrow", -2},      {"crCross", -3},    {"crIBeam", -4},
-        {"crSize", -22},     {"crSizeNESW", -6},  {"crSizeNS", -7},     {"crSizeNWSE", -8}, {"crSizeWE", -9},
-        {"crUpArrow", -10},  {"crHourGlass", -11}, {"crDrag", -12},     {"crNoDrop", -13},  {"crHSplit", -14},
-        {"crVSplit", -15},   {"crMultiDrag", -16}, {"crSQLWait", -17},  {"crNo", -18},      {"crAppStart", -19},
-        {"crHelp", -20},     {"crHandPoint", -21}, {"crSizeAll", -22},
-    }};
-    return map;
-}
-
-}  // namespace ui
+}  // namespace rtl

@@ -1,11 +1,11 @@
-#include "VariantJson.h"
+#include "host/json/VariantJson.h"
 
 #include <cmath>
 #include <cstdio>
 
 #include "platform/rtl/CodePages.h"
 
-namespace launcher {
+namespace hostjson {
 
 rtl::Variant JsonToVariant(const Json& json) {
     switch (json.GetKind()) {
@@ -71,4 +71,4 @@ Json VariantToJson(const rtl::Variant& v) {
     return Json();
 }
 
-}  // namespace launcher
+}  // namespace hostjson

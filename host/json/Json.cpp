@@ -1,11 +1,11 @@
-#include "Json.h"
+#include "host/json/Json.h"
 
 #include "platform/rtl/CodePages.h"
 
 #include <charconv>
 #include <cmath>
 
-namespace launcher {
+namespace hostjson {
 
 namespace {
 
@@ -416,4 +416,4 @@ std::string JsonQuote(std::string_view text) {
     return out;
 }
 
-}  // namespace launcher
+}  // namespace hostjson

@@ -1,0 +1,1 @@
+// Nothing: the objects of a layer are linked around this file to check that layer alone.
