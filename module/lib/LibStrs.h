@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/TypInfo.h"
 #include "platform/rtl/Variants.h"
 
 // ---- Packed field texts ----------------------------------------------------------------------
@@ -65,8 +66,6 @@ bool WriteLogLine(const std::string& baseFolder, const std::string& fileName, st
 // Looked up in the object's published-property table at call time. A missing property, an empty
 // name, no object, or a property of another kind: the getters answer empty (0, an unassigned
 // handler) and the setters do nothing.
-
-#include "platform/rtl/TypInfo.h"
 
 rtl::TMethod GetMethodPropByName(const rtl::TObject* obj, std::string_view name);
 std::string GetStrPropByName(const rtl::TObject* component, std::string_view name);

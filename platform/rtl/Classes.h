@@ -120,7 +120,7 @@ public:
     void BeginLoading();
     void EndLoading();
 
-    // Asks to be told (Notification opRemove) when `observer` ... when this component is freed.
+    // Asks that `observer` be told (Notification opRemove) when this component is freed.
     void FreeNotification(TComponent* observer);
     void RemoveFreeNotification(TComponent* observer);
 
@@ -163,7 +163,7 @@ void FreeAndNil(T*& p) {
 
 enum class TStringsChange { Inserted, Deleted, Replaced, Cleared, Reset };
 
-// The lines of a control (memo lines, combo and list box items, list view sub-items), held in an
+// The lines of a control (memo lines, combo and list box items, list view sub-items), held in a
 // TStringList. The owning control watches every change through Observer; OnChange is told
 // once per change, or once at the end of an update.
 class TStrings : public TObject {
