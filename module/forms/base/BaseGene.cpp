@@ -1,3 +1,7 @@
+// TfrmBaseGene is written in two files. This one holds the design (components and their
+// handlers), start-up, the server link, rights, the host's updates, showing, and the operations
+// the derived forms complete; BaseGeneU.cpp holds the doors to the outside: messages, system
+// information and look-ups through the manager's services.
 #include "module/forms/base/BaseGene.h"
 
 #include <algorithm>

@@ -74,64 +74,83 @@ public:
     ui::TImageList* ImageList2;
 
     // ---- Fields ------------------------------------------------------------------------------
-    rtl::Variant Manager;
-    rtl::Variant LookupWindow;
-    rtl::Variant Validator;
-    rtl::Variant CounterService;
-    int DateFormatKind = 1;
+    // Texts are byte strings unless said otherwise.
+
+    // The host's context (InitForm) and the manager's late-bound services.
+    rtl::Variant Manager;         // the host's manager object, copied in by the controller
+    rtl::Variant LookupWindow;    // Manager's Com_F2Window; created only when ProgramFlags has 4
+    rtl::Variant Validator;       // Manager's Com_Validator (master-table checks)
+    rtl::Variant CounterService;  // Manager's Com_Counter (system information, counters)
+    std::string UserID;           // context element 0: the login user, stored as CREATOR
+    std::string CompanyID;        // context element 1: the company, stored as COMPANY
+    std::string DatabaseName;     // context element 2: the company database ("name.." prefixes tables)
+    uintptr_t HostWindow = 0;     // context element 3: the host's window, or 0
+    rtl::Variant HostData;        // context element 4, stored only
+    int ProductID = 3;            // Manager's ProductID; 3 when it cannot be read
+    std::string CompanyTitle;     // system information TGK002, shown in the caption
+
+    // The application server and the cached system information.
+    rtl::Variant AppServer;       // the application server object
+    bool LocalServer = false;     // AppServer was created in-process (address 127.0.0.1)
+    rtl::TStringList SysInfo;     // system information read so far, Name=Value
+    int DateFormatKind = 1;       // cached date format kind, 1..5
     std::string DateSeparator = "/";
-    uint8_t ProgramFlags = 0;
-    std::string UserID;
-    std::string RightText2, RightText3;
-    std::string CompanyID;
-    std::string CompanyTitle;
-    std::string DatabaseName;
-    std::string ModuleVersion;
-    rtl::TStringList SysInfo;
-    std::string ServerClassName;
-    int EnvCount = 9;
-    std::string CaptionBase;
-    int OptionCount = 0;
-    std::string ProgramID;
-    std::string ProgramName;
-    std::string ProgramKind;
-    int OptionBase = 1;
+
+    // The program this form runs.
+    std::string ProgramID;        // upper-case program code, e.g. KPAB02
+    std::string ProgramName;      // from table ADMMB, reported to the host
+    std::string ProgramKind;      // one letter, "R" in the base form
+    uint8_t ProgramFlags = 0;     // bit value 4: the program wants the lookup window
+    std::string ServerClassName;  // ProgramID + "S.Class1": the program's server object
+    std::string ModuleVersion;    // reported to the host through the controller
+    std::string ModuleFileName;   // full path of the module file
+    std::string CaptionBase;      // the caption before the company title; starts as ProgramName
+
+    // The job payload [environment, option labels, option values] sent to the server.
     rtl::Variant JobPayload;
-    std::string MessageCodes, MessageTexts;
-    rtl::Variant HostConditions;
-    bool ConditionsByName = true;
-    bool ConditionsApplied = false;
-    uintptr_t HostWindow = 0;
-    rtl::TStringList ColorMemory;
-    std::string DateFields;
-    rtl::TStringList DateEventSaves;
-    rtl::TNotifyEvent OnDateFieldEnter;
+    int EnvCount = 9;             // highest index of the environment array (12 in the option form)
+    int OptionCount = 0;          // highest index of the two option arrays
+    int OptionBase = 1;           // first option index, always 1
+    bool OptionLabelsPut = false;  // PutOptionLabels has run
+    std::string OptionPropertyList;  // "component.property;" entries that make up a condition set
+    rtl::TStringList DateRuleList;   // dynamic-date rules of date fields, saved with a condition set
+
+    // The host's conditions and the outcome of the run.
+    rtl::Variant HostConditions;     // the last update record from the host
+    bool ConditionsByName = true;    // the host addresses conditions by component name
+    bool ConditionsApplied = false;  // the host's conditions were accepted and a run was asked for
+    bool ShowResultDialog = true;    // show the submission result in a dialog
+    rtl::Variant ResultValue;        // result text of the last submission, read by the controller
+    int ResultCode = 0;              // 0 nothing, 1 submitted, 2 cancelled; read by the controller
+    std::string MessageCodes, MessageTexts;  // message accumulators of ShowMessageCode/RecordError
+
+    // The user's rights (ApplyUserRights): element 1 of the rights record is six comma tokens.
+    std::string RightToken1;             // token 1, stored only
+    bool RightFlag2 = false;             // token 2 is "Y"
+    bool RightFlag3 = false;             // token 3 is "Y"
+    std::string RightToken4;             // token 4, stored only; its characters 7 and 8 are flags:
+    bool RightChar7Set = false;          //   character 7 of token 4 is there and not "N"
+    bool RightChar8Set = false;          //   character 8 of token 4 is there and not "N"
+    std::string RightToken5, RightToken6;  // tokens 5 and 6, stored only
+    std::string RightText2, RightText3;    // elements 2 and 3 of the rights record, stored only
+    std::u16string BaseLimited;          // data restriction: element 4, #3, count and items of element 5
+
+    // Field checks while the focus moves: date fields, required fields and their saved handlers.
+    std::string DateFields;              // comma list of the date edits
+    rtl::TStringList DateEventSaves;     // the date edits' own OnEnter/OnExit, saved when hooked
+    rtl::TNotifyEvent OnDateFieldEnter;  // hooked onto date edits; the base form's own by default
     rtl::TNotifyEvent OnDateFieldExit;
-    rtl::TStringList RequiredEventSaves;
-    rtl::TNotifyEvent OnRequiredExit;
-    bool ValidationFailed = false;
-    bool RightChar7Set = false;
-    bool RightChar8Set = false;
-    std::string RightToken1, RightToken4, RightToken5, RightToken6;
-    bool RightFlag2 = false, RightFlag3 = false;
-    ui::TWinControl* LastFocused = nullptr;
-    bool PageChanging = false;
-    rtl::Variant ResultValue;
-    int ResultCode = 0;
-    bool SystemPageArranged = false;
-    rtl::Variant AppServer;
-    rtl::Variant HostData;
-    int ProductID = 3;
-    bool ShowResultDialog = true;
-    std::string OptionPropertyList;
-    bool WantLog() const noexcept { return wantLog_; }
+    std::string RequiredFields;          // required-field entries
+    rtl::TStringList RequiredEventSaves;  // the run buttons' own OnClick, saved when hooked
+    rtl::TNotifyEvent OnRequiredExit;    // hooked for required-field checks; the base form's own by default
+    bool ValidationFailed = false;       // a field check failed during the current focus change
+    ui::TWinControl* LastFocused = nullptr;  // the control that last had the focus; focus returns there after a message
+    rtl::TStringList ColorMemory;        // the colours the controls had at start-up, Name=colour
+    bool PageChanging = false;           // the option page is being changed (warnings stay silent)
+    bool SystemPageArranged = false;     // ArrangeSystemPage has run
+
+    bool WantLog() const noexcept { return wantLog_; }  // the program's ADMMB row asks for a log
     void SetWantLog(bool v) noexcept { wantLog_ = v; }
-    bool OptionLabelsPut = false;
-    std::u16string BaseLimited;
-    std::string ModuleFileName;
-    bool LocalServer = false;
-    std::string RequiredFields;
-    rtl::TStringList DateRuleList;
 
     // ---- Interfaces --------------------------------------------------------------------------
     void SetModuleFile(const std::string& path) { ModuleFileName = path; }

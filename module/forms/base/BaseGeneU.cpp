@@ -1,5 +1,7 @@
-// The base form's doors to the outside: message texts and dialogs, system information,
-// master-table look-ups and counters, all through the manager's late-bound services.
+// TfrmBaseGene is written in two files. This one holds the doors to the outside: message texts
+// and dialogs, system information, master-table look-ups and counters, all through the
+// manager's late-bound services; BaseGene.cpp holds the design, start-up, server link and the
+// host's updates.
 #include "module/forms/base/BaseGene.h"
 
 #include "module/lib/LibStrs.h"
