@@ -3,6 +3,7 @@
 
 #include "host/launcher/FormAccess.h"
 #include "tests/host/TestForm.h"
+#include "tests/support/Raised.h"
 
 using hosttest::TTestForm;
 using launcher::ActionError;
@@ -18,12 +19,7 @@ protected:
     // The message of the ActionError that `action` raises.
     template <typename F>
     std::string Refusal(F action) {
-        try {
-            action();
-        } catch (const ActionError& e) {
-            return e.what();
-        }
-        return "(no error)";
+        return kpatest::MessageOf<ActionError>(action, "(no error)");
     }
     // A child node by name; the test fails when there is none.
     static const Json* Child(const Json& node, const std::string& name) {

@@ -8,6 +8,7 @@
 #include "tests/support/Fixtures.h"
 #include "tests/support/HostObjects.h"
 
+using hosttest::FindNode;
 using hosttest::ProgramRun;
 using hostjson::Json;
 
@@ -46,15 +47,6 @@ protected:
         std::vector<std::string> args = context;
         args.insert(args.end(), more.begin(), more.end());
         return Launch(args, script);
-    }
-    static const Json* FindNode(const Json& node, const std::string& name) {
-        if (const Json* n = node.Find("name"); n && n->AsString() == name) return &node;
-        if (const Json* children = node.Find("children")) {
-            for (const Json& c : children->Items()) {
-                if (const Json* found = FindNode(c, name)) return found;
-            }
-        }
-        return nullptr;
     }
 };
 

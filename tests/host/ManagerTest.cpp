@@ -15,22 +15,14 @@
 #include "platform/rtl/CodePages.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/HostObjects.h"
+#include "tests/support/Raised.h"
 
+using kpatest::MessageOf;
 using rtl::Variant;
 
 namespace {
 
 constexpr const char* kProgID = "CorvaneWorkCenter.Manager";
-
-// The message of the exception a call raises; "(no exception)" when it raises none.
-std::string ErrorOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "(no exception)";
-}
 
 // A value as comparable text: arrays as [a, b], Empty as (empty).
 std::string Show(const Variant& v) {
@@ -147,7 +139,7 @@ TEST_F(ManagerTest, SystemInformationOfTheCompany) {
     EXPECT_EQ(items, expected);
 
     std::vector<Variant> unknown{Variant("C99")};
-    EXPECT_EQ(ErrorOf([&] { com::OleCall(Service("Com_Counter"), "GetSysInfo", unknown); }),
+    EXPECT_EQ(MessageOf([&] { com::OleCall(Service("Com_Counter"), "GetSysInfo", unknown); }),
               "The company C99 is not in the company database " + dbPath);
 }
 
@@ -156,9 +148,9 @@ TEST_F(ManagerTest, ConnectionStringOpensTheCompanyDatabase) {
     EXPECT_EQ(cs, "Provider=SQLite;Data Source=" + dbPath);
     EXPECT_EQ(data::OpenConnectionString(cs)->Query("SELECT COUNT(*) FROM ADMMB").Rows[0][0].AsInteger(), 18);
     EXPECT_EQ(Counter("ResultConnectString", Variant(), "").AsString(), cs);  // no database named: not checked
-    EXPECT_EQ(ErrorOf([&] { Counter("RESULTCONNECTSTRING", Variant(), "OTHERDB"); }),
+    EXPECT_EQ(MessageOf([&] { Counter("RESULTCONNECTSTRING", Variant(), "OTHERDB"); }),
               "The database OTHERDB is not served by the company database " + dbPath);
-    EXPECT_EQ(ErrorOf([&] { Counter("NEXTNUMBER", Variant()); }), "The counter service has no item NEXTNUMBER");
+    EXPECT_EQ(MessageOf([&] { Counter("NEXTNUMBER", Variant()); }), "The counter service has no item NEXTNUMBER");
 
     // A path that holds a separator is quoted, and still opens.
     const std::string odd = root.File("a;b.db");
@@ -199,11 +191,11 @@ TEST_F(ManagerTest, SimpleSqlAnswersRowsOfAReadOnlyQuery) {
         {"SELECT MA001 FROM NOPE", "SimpleSQL: no such table: NOPE; statement: SELECT MA001 FROM NOPE"},
     };
     for (const auto& r : refused) {
-        EXPECT_EQ(ErrorOf([&] { Counter("SIMPLESQL", rtl::VarArrayOf({Variant(r.sql), Variant("MA003")})); }), r.error) << r.sql;
+        EXPECT_EQ(MessageOf([&] { Counter("SIMPLESQL", rtl::VarArrayOf({Variant(r.sql), Variant("MA003")})); }), r.error) << r.sql;
     }
-    EXPECT_EQ(ErrorOf([&] { Counter("SIMPLESQL", rtl::VarArrayOf({Variant("SELECT MA001 FROM TGKINTMA"), Variant("MA003")})); }),
+    EXPECT_EQ(MessageOf([&] { Counter("SIMPLESQL", rtl::VarArrayOf({Variant("SELECT MA001 FROM TGKINTMA"), Variant("MA003")})); }),
               "SimpleSQL: the query answers no column MA003");
-    EXPECT_EQ(ErrorOf([&] { Counter("SIMPLESQL", Variant()); }), "SimpleSQL needs the keys [query text, column names]");
+    EXPECT_EQ(MessageOf([&] { Counter("SIMPLESQL", Variant()); }), "SimpleSQL needs the keys [query text, column names]");
     EXPECT_EQ(Db()->Query("SELECT COUNT(*) FROM TGKINTMA WHERE MA003 <> 'Y'").Rows[0][0].AsInteger(), 3);
 }
 
@@ -299,7 +291,7 @@ TEST_F(ManagerTest, ValidatorSeesConditionSetsSavedThroughTheServer) {
 TEST_F(ManagerTest, ValidatorFailures) {
     const Variant validator = Service("Com_Validator");
     auto look = [&](const char* table, const char* number, const char* database, const Variant& keys) {
-        return ErrorOf([&] {
+        return MessageOf([&] {
             std::vector<Variant> args{Variant(table), Variant(number), Variant(database), keys, Variant()};
             com::OleCall(validator, "QueryData", args);
         });
@@ -312,7 +304,7 @@ TEST_F(ManagerTest, ValidatorFailures) {
     com::OleSet(validator, "BaseLimited", Variant(u"ADMMB\x03" u"3\x03KPAH01\x03"));
     EXPECT_EQ(look("ADMMB", "07", "KPADB", Variant()), "BaseLimited is malformed: it names ADMMB but no readable list of codes");
     std::vector<Variant> four{Variant("ADMMB"), Variant("01"), Variant("KPADB"), Variant("A")};
-    EXPECT_EQ(ErrorOf([&] { com::OleCall(validator, "CheckValue", four); }), "Invalid number of parameters.");
+    EXPECT_EQ(MessageOf([&] { com::OleCall(validator, "CheckValue", four); }), "Invalid number of parameters.");
 }
 
 TEST_F(ManagerTest, ProductIDFromTheSettings) {
@@ -321,10 +313,10 @@ TEST_F(ManagerTest, ProductIDFromTheSettings) {
     db->Execute("UPDATE TGKINTMA SET MA003 = '5' WHERE MA001 = 'ProductID'");
     EXPECT_TRUE(com::OleGet(manager, "ProductID").Identical(Variant(5)));
     db->Execute("UPDATE TGKINTMA SET MA003 = 'five' WHERE MA001 = 'ProductID'");
-    EXPECT_EQ(ErrorOf([&] { com::OleGet(manager, "ProductID"); }), "The setting ProductID in TGKINTMA is not a number: five");
+    EXPECT_EQ(MessageOf([&] { com::OleGet(manager, "ProductID"); }), "The setting ProductID in TGKINTMA is not a number: five");
     db->Execute("DELETE FROM TGKINTMA WHERE MA001 = 'ProductID'");
     EXPECT_TRUE(com::OleGet(manager, "ProductID").Identical(Variant(1)));
-    EXPECT_EQ(ErrorOf([&] { com::OleSet(manager, "ProductID", Variant(3)); }), "Member not found.");
+    EXPECT_EQ(MessageOf([&] { com::OleSet(manager, "ProductID", Variant(3)); }), "Member not found.");
 }
 
 // ---- Lookup window --------------------------------------------------------------------------
@@ -381,7 +373,7 @@ TEST_F(LookupWindowTest, AnswersAreTakenInOrder) {
 
 TEST_F(LookupWindowTest, AnswersThatDoNotFitAreReportedAndKept) {
     os::WriteFileBytes(file, "{\"GetPhrase\": \"短语\"}\n");
-    EXPECT_EQ(ErrorOf([&] { F2(F2Request("TGKMA", "04")); }),
+    EXPECT_EQ(MessageOf([&] { F2(F2Request("TGKMA", "04")); }),
               "The next lookup answer (line 1 of " + file + ") is for GetPhrase, not for F2GetData");
     EXPECT_EQ(Phrase().AsString(), "短语");
 
@@ -403,7 +395,7 @@ TEST_F(LookupWindowTest, AnswersThatDoNotFitAreReportedAndKept) {
     };
     for (const auto& c : cases) {
         os::WriteFileBytes(file, c.line);
-        const std::string error = ErrorOf(c.call);
+        const std::string error = MessageOf(c.call);
         EXPECT_EQ(error.substr(0, c.error.size()), c.error) << c.line;
     }
 }
@@ -432,7 +424,7 @@ TEST_F(ManagerTest, FileListDescribesTheServersCopy) {
     root.Write("files/other.dll", "x");
     WriteIni("[DBE Setting]\nMainDBType=SQLITE\nMainDBName=data/company.db\n[File Service]\nFolder=files\n");
     EXPECT_NE(list("OTHER.DLL").find("<Path>" + root.File("files/other.dll") + "</Path>"), std::string::npos);
-    EXPECT_EQ(ErrorOf([&] { com::OleCall(manager, "GetFileList", {rtl::VarArrayOf({})}); }), "GetFileList needs [file name]");
+    EXPECT_EQ(MessageOf([&] { com::OleCall(manager, "GetFileList", {rtl::VarArrayOf({})}); }), "GetFileList needs [file name]");
 }
 
 TEST_F(ManagerTest, HelpRequestsAreWrittenToTheAlertLog) {
@@ -451,7 +443,7 @@ TEST_F(ManagerTest, HelpRequestsAreWrittenToTheAlertLog) {
 // ---- Configuration --------------------------------------------------------------------------
 
 TEST_F(ManagerTest, ConfigurationFailuresAreReported) {
-    auto message = [&] { return ErrorOf([&] { com::OleCall(manager, "GetMessage", {Variant("E"), Variant("000001")}); }); };
+    auto message = [&] { return MessageOf([&] { com::OleCall(manager, "GetMessage", {Variant("E"), Variant("000001")}); }); };
     const struct {
         std::function<void()> arrange;
         std::string error;

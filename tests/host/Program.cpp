@@ -18,6 +18,16 @@ extern char** environ;
 
 namespace hosttest {
 
+const hostjson::Json* FindNode(const hostjson::Json& node, const std::string& name) {
+    if (const hostjson::Json* n = node.Find("name"); n && n->AsString() == name) return &node;
+    if (const hostjson::Json* children = node.Find("children")) {
+        for (const hostjson::Json& c : children->Items()) {
+            if (const hostjson::Json* found = FindNode(c, name)) return found;
+        }
+    }
+    return nullptr;
+}
+
 std::vector<hostjson::Json> ProgramRun::Lines() const {
     std::vector<hostjson::Json> lines;
     size_t start = 0;

@@ -20,6 +20,9 @@ struct ProgramRun {
     std::vector<hostjson::Json> With(const std::string& key) const;
 };
 
+// The node of a form dump (itself or a child, at any depth) whose "name" is `name`; null when none.
+const hostjson::Json* FindNode(const hostjson::Json& node, const std::string& name);
+
 // Runs `program` with `args`, `input` as its standard input and the environment of this process
 // changed by `env` (an empty value removes the variable). Killed after `seconds`.
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& input,

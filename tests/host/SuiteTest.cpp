@@ -15,6 +15,7 @@
 #include "tests/support/Fixtures.h"
 #include "tests/support/HostObjects.h"
 
+using hosttest::FindNode;
 using hosttest::ProgramRun;
 using hostjson::Json;
 using rtl::Variant;
@@ -68,15 +69,6 @@ protected:
         std::vector<std::string> texts;
         for (const Json& line : r.With("dialog")) texts.push_back(line.Find("dialog")->Find("text")->AsString());
         return texts;
-    }
-    static const Json* FindNode(const Json& node, const std::string& name) {
-        if (const Json* n = node.Find("name"); n && n->AsString() == name) return &node;
-        if (const Json* children = node.Find("children")) {
-            for (const Json& c : children->Items()) {
-                if (const Json* found = FindNode(c, name)) return found;
-            }
-        }
-        return nullptr;
     }
 };
 

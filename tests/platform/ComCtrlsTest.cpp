@@ -7,26 +7,14 @@
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
+#include "tests/support/OwnedControls.h"
 
 using namespace rtl;
 using namespace ui;
 
 namespace {
 
-class Owned : public ::testing::Test {
-protected:
-    TPanel* root = nullptr;
-    std::vector<std::string> log;
-    void SetUp() override { root = new TPanel(nullptr); }
-    void TearDown() override { root->Free(); }
-    template <typename T>
-    T* Make(TWinControl* parent, const char* name = nullptr) {
-        T* c = new T(root);
-        if (name) c->SetName(name);
-        if (parent) c->SetParent(parent);
-        return c;
-    }
-};
+using Owned = kpatest::OwnedControls;
 
 using PageControls = Owned;
 using ListViews = Owned;

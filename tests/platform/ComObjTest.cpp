@@ -11,11 +11,13 @@
 #include "platform/os/DynLibs.h"
 #include "platform/os/Environment.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/Raised.h"
 
 using com::EOleError;
 using com::EOleException;
 using com::EOleSysError;
 using com::InvokeKind;
+using kpatest::Caught;
 using rtl::Variant;
 
 namespace {
@@ -49,18 +51,6 @@ private:
 };
 
 Variant NewSample() { return com::DispatchVariant(std::make_shared<Sample>()); }
-
-// The exception of class E that `call` raises; a test failure when it raises none.
-template <class E>
-std::optional<E> Caught(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const E& e) {
-        return e;
-    }
-    ADD_FAILURE() << "no exception";
-    return std::nullopt;
-}
 
 TEST(DispatchObject, DispatchesByNameInAnyCase) {
     const Variant obj = NewSample();

@@ -14,6 +14,7 @@
 #include "platform/os/DynLibs.h"
 #include "platform/os/Environment.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/Raised.h"
 
 using data::TClientDataSet;
 using data::TDataSetState;
@@ -25,14 +26,7 @@ using rtl::Variant;
 namespace {
 
 // The message of the rtl::Exception that `call` raises; "(no exception)" when it raises none.
-std::string MessageOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const rtl::Exception& e) {
-        return e.Message();
-    }
-    return "(no exception)";
-}
+std::string MessageOf(const std::function<void()>& call) { return kpatest::MessageOf<rtl::Exception>(call); }
 
 // A variant written out with its types, so that deltas compare readably.
 std::string Show(const Variant& v) {

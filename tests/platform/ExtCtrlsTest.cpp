@@ -6,27 +6,20 @@
 
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
+#include "tests/support/OwnedControls.h"
 
 using namespace rtl;
 using namespace ui;
 
 namespace {
 
-// Components without an owner, freed at the end of a test.
-class Owned : public ::testing::Test {
+// Placed on a plain root panel of 400 x 200.
+class Owned : public kpatest::OwnedControls {
 protected:
-    TPanel* root = nullptr;
     void SetUp() override {
-        root = new TPanel(nullptr);
+        OwnedControls::SetUp();
         root->SetBevelOuter(TBevelCut::bvNone);
         root->SetBounds(0, 0, 400, 200);
-    }
-    void TearDown() override { root->Free(); }
-    template <typename T>
-    T* Make(TWinControl* parent) {
-        T* c = new T(root);
-        c->SetParent(parent);
-        return c;
     }
 };
 

@@ -15,29 +15,14 @@
 #include "platform/ui/Mask.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/OwnedControls.h"
 
 using namespace rtl;
 using namespace ui;
 
 namespace {
 
-class Owned : public ::testing::Test {
-protected:
-    TPanel* root = nullptr;
-    std::vector<std::string> log;
-    void SetUp() override { root = new TPanel(nullptr); }
-    void TearDown() override { root->Free(); }
-    template <typename T>
-    T* Make(TWinControl* parent, const char* name = nullptr) {
-        T* c = new T(root);
-        if (name) c->SetName(name);
-        if (parent) c->SetParent(parent);
-        return c;
-    }
-    TNotifyEvent Logger(const std::string& what) {
-        return TNotifyEvent::Lambda([this, what](TObject*) { log.push_back(what); });
-    }
-};
+using Owned = kpatest::OwnedControls;
 
 using CheckBoxes = Owned;
 using RadioButtons = Owned;
