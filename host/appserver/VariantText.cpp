@@ -7,6 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/SysUtils.h"
+
 namespace appserver {
 
 namespace {
@@ -15,24 +18,6 @@ using rtl::Variant;
 using rtl::VarType;
 
 // ---- Writing ----------------------------------------------------------------------------------
-
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 void AppendUnitEscape(std::string& out, unsigned unit) {
     char buf[8];
@@ -53,52 +38,21 @@ void AppendCodePoint(std::string& out, char32_t cp) {
     if (cp < 0x20) {
         AppendUnitEscape(out, static_cast<unsigned>(cp));
     } else {
-        AppendUtf8(out, cp);
+        rtl::AppendUtf8(out, cp);
     }
-}
-
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF. Answers the code
-// points, or false.
-bool DecodeUtf8(std::string_view s, std::vector<char32_t>* out) {
-    size_t i = 0;
-    while (i < s.size()) {
-        const auto b0 = static_cast<unsigned char>(s[i]);
-        char32_t cp;
-        int extra;
-        if (b0 < 0x80) {
-            cp = b0, extra = 0;
-        } else if (b0 >= 0xC2 && b0 <= 0xDF) {
-            cp = b0 & 0x1F, extra = 1;
-        } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-            cp = b0 & 0x0F, extra = 2;
-        } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-            cp = b0 & 0x07, extra = 3;
-        } else {
-            return false;
-        }
-        if (i + static_cast<size_t>(extra) >= s.size()) return false;
-        for (int k = 1; k <= extra; ++k) {
-            const auto b = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-            if ((b & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (b & 0x3F);
-        }
-        if ((extra == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF))) {
-            return false;
-        }
-        if (out) out->push_back(cp);
-        i += static_cast<size_t>(extra) + 1;
-    }
-    return true;
 }
 
 void WriteBytes(std::string& out, const std::string& bytes) {
-    std::vector<char32_t> cps;
-    if (DecodeUtf8(bytes, &cps)) {
-        out += '"';
-        for (char32_t cp : cps) AppendCodePoint(out, cp);
+    const size_t start = out.size();
+    out += '"';
+    size_t i = 0;
+    char32_t cp;
+    while (i < bytes.size() && rtl::DecodeUtf8At(bytes, i, cp)) AppendCodePoint(out, cp);
+    if (i == bytes.size()) {
         out += '"';
         return;
     }
+    out.resize(start);  // not UTF-8: the bytes in hexadecimal instead
     static const char kHex[] = "0123456789abcdef";
     out += "{\"bytes\":\"";
     for (unsigned char c : bytes) {
@@ -110,15 +64,13 @@ void WriteBytes(std::string& out, const std::string& bytes) {
 
 void WriteWide(std::string& out, const std::u16string& s) {
     out += "{\"wide\":\"";
-    for (size_t i = 0; i < s.size(); ++i) {
-        const char16_t u = s[i];
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
-            AppendCodePoint(out, 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (s[i + 1] - 0xDC00));
-            ++i;
-        } else if (u >= 0xD800 && u <= 0xDFFF) {
-            AppendUnitEscape(out, u);  // a lone surrogate survives only as an escape
+    size_t i = 0;
+    char32_t cp;
+    while (i < s.size()) {
+        if (rtl::DecodeUtf16At(s, i, cp)) {
+            AppendCodePoint(out, cp);
         } else {
-            AppendCodePoint(out, u);
+            AppendUnitEscape(out, cp);  // a lone surrogate survives only as an escape
         }
     }
     out += "\"}";
@@ -144,18 +96,7 @@ void WriteDouble(std::string& out, double d) {
 
 }  // namespace
 
-std::string TimestampText(rtl::TDateTime dt) {
-    try {
-        const rtl::DateParts d = rtl::DecodeDate(dt);
-        const rtl::TimeParts t = rtl::DecodeTime(dt);
-        char buf[48];
-        std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", d.year, d.month, d.day, t.hour, t.minute,
-                      t.second, t.msec);
-        return buf;
-    } catch (const std::exception&) {
-        return "";  // outside the calendar: the serial alone carries it
-    }
-}
+std::string TimestampText(rtl::TDateTime dt) { return rtl::IsoDateTimeText(dt, ' ', true); }
 
 namespace {
 
@@ -399,38 +340,21 @@ private:
                 }
                 continue;
             }
-            // One UTF-8 sequence.
-            size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-            if (pos_ + len > s_.size()) Fail("invalid UTF-8");
-            std::vector<char32_t> cps;
-            if (!DecodeUtf8(s_.substr(pos_, len), &cps) || cps.size() != 1) Fail("invalid UTF-8");
-            pos_ += len;
-            const char32_t cp = cps[0];
-            if (cp >= 0x10000) {
-                out += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
-                out += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
-            } else {
-                out += static_cast<char16_t>(cp);
-            }
+            char32_t cp;
+            if (!rtl::DecodeUtf8At(s_, pos_, cp)) Fail("invalid UTF-8");
+            rtl::AppendUtf16(out, cp);
         }
     }
 
 public:
     // UTF-16 units as UTF-8; false when they hold a lone surrogate.
     static bool TryUtf8(const std::u16string& s, std::string& out) {
-        out.clear();
-        for (size_t i = 0; i < s.size(); ++i) {
-            const char16_t u = s[i];
-            if (u >= 0xD800 && u <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
-                AppendUtf8(out, 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (s[i + 1] - 0xDC00));
-                ++i;
-            } else if (u >= 0xD800 && u <= 0xDFFF) {
-                return false;
-            } else {
-                AppendUtf8(out, u);
-            }
+        try {
+            out = rtl::WideToUtf8(s);
+            return true;
+        } catch (const rtl::EConvertError&) {
+            return false;
         }
-        return true;
     }
 
     std::string ToUtf8(const std::u16string& s) const {

@@ -40,8 +40,8 @@ std::string VariantToText(const rtl::Variant& v);
 // Raises EVariantText, naming the position, for a text that is not one of the forms above.
 rtl::Variant TextToVariant(std::string_view text);
 
-// "YYYY-MM-DD HH:NN:SS.ZZZ", the form of every time the server stores; empty for a value
-// outside the calendar. Written without the process's date settings, which the module changes.
+// "YYYY-MM-DD HH:NN:SS.ZZZ" to the nearest millisecond, the form of every time the server stores.
+// Written without the process's date settings, which the module changes.
 std::string TimestampText(rtl::TDateTime dt);
 
 }  // namespace appserver

@@ -1,9 +1,7 @@
 #include "host/json/VariantJson.h"
 
-#include <cmath>
-#include <cstdio>
-
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace hostjson {
 
@@ -25,23 +23,6 @@ rtl::Variant JsonToVariant(const Json& json) {
     throw JsonError("JSON: an object has no variant form (use arrays)", 0);
 }
 
-namespace {
-
-std::string DateText(rtl::TDateTime dt) {
-    const rtl::DateParts d = rtl::DecodeDate(dt);
-    const rtl::TimeParts t = rtl::DecodeTime(dt);
-    char buf[48];
-    if (t.msec) {
-        std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", d.year, d.month, d.day, t.hour, t.minute,
-                      t.second, t.msec);
-    } else {
-        std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", d.year, d.month, d.day, t.hour, t.minute, t.second);
-    }
-    return buf;
-}
-
-}  // namespace
-
 Json VariantToJson(const rtl::Variant& v) {
     switch (v.Type()) {
         case rtl::VarType::Empty:
@@ -49,7 +30,7 @@ Json VariantToJson(const rtl::Variant& v) {
         case rtl::VarType::Boolean: return Json(v.Bool());
         case rtl::VarType::Integer: return Json(v.Int());
         case rtl::VarType::Double: return Json(v.Dbl());
-        case rtl::VarType::Date: return Json(DateText(v.DateValue()));
+        case rtl::VarType::Date: return Json(rtl::IsoDateTimeText(v.DateValue(), 'T', false));
         case rtl::VarType::OleStr: return Json(rtl::WideToUtf8Lenient(v.Wide()));
         case rtl::VarType::String: return Json(v.Bytes());
         case rtl::VarType::Dispatch: return Json("(object)");

@@ -156,6 +156,10 @@ private:
     std::string DupKeyOf(const std::string& caption) const;
     void PadTo(int cells);
     void Track(const Row& row, int delta);
+    // A row of the cells, padded to the cell count and counted in the column lengths.
+    std::unique_ptr<Row> NewRow(std::vector<std::string> cells);
+    // Adds a new row for each of the rows that has cells, at the end.
+    void AppendRows(std::vector<std::vector<std::string>>& rows);
     void FreeRows() noexcept;
     // Drops the repeated rows without telling; answers their former indices, ascending.
     std::vector<int> DropDuplicates();

@@ -14,12 +14,31 @@ const rtl::EnumInfo& BiDiModeEnum() {
     return info;
 }
 
+namespace {
+
+// An ordinal property of the control's parent, when the parent publishes one of that name.
 std::optional<int64_t> ParentPublishedOrd(const TControl* control, std::string_view name) {
     const TWinControl* parent = control ? control->Parent() : nullptr;
     if (!parent) return std::nullopt;
     const rtl::PropInfo* p = rtl::GetPropInfo(parent, name);
     if (!p || !p->IsOrdinal() || !p->GetOrd) return std::nullopt;
     return p->GetOrd(*parent);
+}
+
+}  // namespace
+
+std::optional<bool> FollowedCtl3D(const TControl* control, bool followsParent) {
+    if (!followsParent) return std::nullopt;
+    const std::optional<int64_t> v = ParentPublishedOrd(control, "Ctl3D");
+    if (!v) return std::nullopt;
+    return *v != 0;
+}
+
+std::optional<TBiDiMode> FollowedBiDiMode(const TControl* control, bool followsParent) {
+    if (!followsParent) return std::nullopt;
+    const std::optional<int64_t> v = ParentPublishedOrd(control, "BiDiMode");
+    if (!v || *v < 0 || *v > static_cast<int64_t>(TBiDiMode::bdRightToLeftReadingOnly)) return std::nullopt;
+    return static_cast<TBiDiMode>(*v);
 }
 
 namespace {
@@ -99,10 +118,9 @@ void TTgRadioButton::SetParentCtl3D(bool v) {
 }
 
 void TTgRadioButton::ParentCtl3DChanged() {
-    if (!parentCtl3D_) return;
-    const std::optional<int64_t> v = ParentPublishedOrd(this, "Ctl3D");
-    if (!v || (*v != 0) == ctl3D_) return;
-    ctl3D_ = *v != 0;
+    const std::optional<bool> v = FollowedCtl3D(this, parentCtl3D_);
+    if (!v || *v == ctl3D_) return;
+    ctl3D_ = *v;
     RecreateWnd();
 }
 
@@ -120,10 +138,10 @@ void TTgRadioButton::SetParentBiDiMode(bool v) {
 }
 
 void TTgRadioButton::ParentBiDiModeChanged() {
-    if (!parentBiDiMode_) return;
-    const std::optional<int64_t> v = ParentPublishedOrd(this, "BiDiMode");
-    if (!v || *v < 0 || *v > static_cast<int64_t>(TBiDiMode::bdRightToLeftReadingOnly)) return;
-    biDiMode_ = static_cast<TBiDiMode>(*v);
+    // Repainted even when the mode stays.
+    const std::optional<TBiDiMode> v = FollowedBiDiMode(this, parentBiDiMode_);
+    if (!v) return;
+    biDiMode_ = *v;
     Repaint();
 }
 

@@ -14,8 +14,11 @@
 enum class TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
 const rtl::EnumInfo& BiDiModeEnum();
 
-// An ordinal property of the control's parent, when the parent publishes one of that name.
-std::optional<int64_t> ParentPublishedOrd(const ui::TControl* control, std::string_view name);
+// What a control that follows its parent's 3D look or reading order (ParentCtl3D, ParentBiDiMode
+// set: followsParent) takes from it: the parent's published Ctl3D, or BiDiMode when it is one of
+// the modes. Nothing when the control does not follow its parent or the parent publishes none.
+std::optional<bool> FollowedCtl3D(const ui::TControl* control, bool followsParent);
+std::optional<TBiDiMode> FollowedBiDiMode(const ui::TControl* control, bool followsParent);
 
 class TTgRadioButton : public ui::TButtonControl {
 public:

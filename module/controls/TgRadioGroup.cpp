@@ -196,17 +196,20 @@ void TTgRadioGroup::SetParentCtl3D(bool v) {
 }
 
 void TTgRadioGroup::TakeParentCtl3D() {
-    if (!parentCtl3D_) return;
-    const std::optional<int64_t> v = ParentPublishedOrd(this, "Ctl3D");
-    if (!v || (*v != 0) == Ctl3D()) return;
-    TCustomGroupBox::SetCtl3D(*v != 0);
+    const std::optional<bool> v = FollowedCtl3D(this, parentCtl3D_);
+    if (!v || *v == Ctl3D()) return;
+    TCustomGroupBox::SetCtl3D(*v);
     TellButtons();
 }
 
 void TTgRadioGroup::SetBiDiMode(TBiDiMode v) {
     if (v == biDiMode_) return;
-    biDiMode_ = v;
     parentBiDiMode_ = false;
+    ApplyBiDiMode(v);
+}
+
+void TTgRadioGroup::ApplyBiDiMode(TBiDiMode v) {
+    biDiMode_ = v;
     TellButtons();
     ArrangeButtons();
 }
@@ -218,11 +221,6 @@ void TTgRadioGroup::SetParentBiDiMode(bool v) {
 }
 
 void TTgRadioGroup::TakeParentBiDiMode() {
-    if (!parentBiDiMode_) return;
-    const std::optional<int64_t> v = ParentPublishedOrd(this, "BiDiMode");
-    if (!v || *v < 0 || *v > static_cast<int64_t>(TBiDiMode::bdRightToLeftReadingOnly)) return;
-    if (static_cast<TBiDiMode>(*v) == biDiMode_) return;
-    biDiMode_ = static_cast<TBiDiMode>(*v);
-    TellButtons();
-    ArrangeButtons();
+    const std::optional<TBiDiMode> v = FollowedBiDiMode(this, parentBiDiMode_);
+    if (v && *v != biDiMode_) ApplyBiDiMode(*v);
 }

@@ -73,6 +73,7 @@ private:
     void TellButtons();
     void TakeParentCtl3D();
     void TakeParentBiDiMode();
+    void ApplyBiDiMode(TBiDiMode v);
 
     std::unique_ptr<rtl::TStrings> items_;
     std::vector<TTgGroupButton*> buttons_;

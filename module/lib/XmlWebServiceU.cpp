@@ -10,6 +10,7 @@
 #include "platform/os/Files.h"
 #include "platform/os/MessageBox.h"
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -29,10 +30,7 @@ using CallWebServiceFx = const char* (*)(const char* address, const char* method
 // The first count characters of a UTF-8 text (never cutting a character).
 std::string_view FirstChars(std::string_view text, std::size_t count) {
     std::size_t i = 0;
-    for (std::size_t n = 0; i < text.size() && n < count; ++n) {
-        ++i;
-        while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
-    }
+    for (std::size_t n = 0; i < text.size() && n < count; ++n) i = rtl::Utf8NextCharStart(text, i);
     return text.substr(0, i);
 }
 

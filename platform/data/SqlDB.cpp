@@ -3,8 +3,6 @@
 #include <sqlite3.h>
 
 #include <cctype>
-#include <cmath>
-#include <cstdio>
 
 #include "platform/os/Files.h"
 #include "platform/rtl/CodePages.h"
@@ -53,23 +51,6 @@ std::string Shown(std::string_view sql) {
 // SQLite has no date type. Dates are stored as "YYYY-MM-DD hh:nn:ss" (".zzz" added when the
 // value has milliseconds), the form SQLite's own date functions read and write, and read back
 // as dates from columns declared with a date or time type.
-
-std::string DateText(rtl::TDateTime dt) {
-    // Rounded to the millisecond first, so that 23:59:59.9996 does not print as 24:00.
-    const double ms = std::round(dt * 86400000.0);
-    const rtl::TDateTime rounded = ms / 86400000.0;
-    const rtl::DateParts d = rtl::DecodeDate(rounded);
-    const rtl::TimeParts t = rtl::DecodeTime(rounded);
-    char buf[40];
-    if (t.msec) {
-        std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", d.year, d.month, d.day, t.hour, t.minute,
-                      t.second, t.msec);
-    } else {
-        std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", d.year, d.month, d.day, t.hour, t.minute,
-                      t.second);
-    }
-    return buf;
-}
 
 bool Digits(std::string_view s, size_t at, size_t n, int& out) {
     if (at + n > s.size()) return false;
@@ -161,7 +142,7 @@ public:
             case VarType::Integer: rc = sqlite3_bind_int64(stmt_, index, v.Int()); break;
             case VarType::Double: rc = sqlite3_bind_double(stmt_, index, v.Dbl()); break;
             case VarType::Date: {
-                const std::string t = DateText(v.DateValue());
+                const std::string t = rtl::IsoDateTimeText(v.DateValue(), ' ', false);
                 rc = sqlite3_bind_text(stmt_, index, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
                 break;
             }

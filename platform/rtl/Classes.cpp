@@ -8,27 +8,23 @@
 
 namespace rtl {
 
-namespace {
-[[noreturn]] void IndexError(int i) { throw EListError(Format("List index out of bounds (%d)", {i})); }
-}  // namespace
-
 const std::string& TStringList::operator[](int i) const {
-    if (i < 0 || i >= Count()) IndexError(i);
+    if (i < 0 || i >= Count()) ListIndexError(i);
     return items_[static_cast<size_t>(i)].s;
 }
 
 void TStringList::Put(int i, std::string s) {
-    if (i < 0 || i >= Count()) IndexError(i);
+    if (i < 0 || i >= Count()) ListIndexError(i);
     items_[static_cast<size_t>(i)].s = std::move(s);
 }
 
 void* TStringList::Objects(int i) const {
-    if (i < 0 || i >= Count()) IndexError(i);
+    if (i < 0 || i >= Count()) ListIndexError(i);
     return items_[static_cast<size_t>(i)].object;
 }
 
 void TStringList::PutObject(int i, void* o) {
-    if (i < 0 || i >= Count()) IndexError(i);
+    if (i < 0 || i >= Count()) ListIndexError(i);
     items_[static_cast<size_t>(i)].object = o;
 }
 
@@ -38,12 +34,12 @@ int TStringList::Add(std::string s, void* object) {
 }
 
 void TStringList::Insert(int i, std::string s, void* object) {
-    if (i < 0 || i > Count()) IndexError(i);
+    if (i < 0 || i > Count()) ListIndexError(i);
     items_.insert(items_.begin() + i, Item{std::move(s), object});
 }
 
 void TStringList::Delete(int i) {
-    if (i < 0 || i >= Count()) IndexError(i);
+    if (i < 0 || i >= Count()) ListIndexError(i);
     items_.erase(items_.begin() + i);
 }
 

@@ -5,6 +5,7 @@
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -15,10 +16,9 @@
 namespace rtl {
 
 namespace {
-
 constexpr char16_t kReplacement = 0xFFFD;
+}  // namespace
 
-// Decodes one code point at s[i]; returns false on a malformed or overlong sequence.
 bool DecodeUtf8At(std::string_view s, size_t& i, char32_t& cp) {
     const auto b0 = static_cast<unsigned char>(s[i]);
     if (b0 < 0x80) {
@@ -48,7 +48,15 @@ bool DecodeUtf8At(std::string_view s, size_t& i, char32_t& cp) {
     return true;
 }
 
-}  // namespace
+bool DecodeUtf16At(std::u16string_view s, size_t& i, char32_t& cp) {
+    cp = s[i++];
+    if (cp < 0xD800 || cp > 0xDFFF) return true;
+    if (cp <= 0xDBFF && i < s.size() && s[i] >= 0xDC00 && s[i] <= 0xDFFF) {
+        cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i++] - 0xDC00);
+        return true;
+    }
+    return false;
+}
 
 void AppendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
@@ -68,8 +76,6 @@ void AppendUtf8(std::string& out, char32_t cp) {
     }
 }
 
-namespace {
-
 void AppendUtf16(std::u16string& out, char32_t cp) {
     if (cp < 0x10000) {
         out.push_back(static_cast<char16_t>(cp));
@@ -79,6 +85,51 @@ void AppendUtf16(std::u16string& out, char32_t cp) {
         out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
     }
 }
+
+std::u32string Utf8ToCodePoints(std::string_view s) {
+    std::u32string out;
+    out.reserve(s.size());
+    size_t i = 0;
+    while (i < s.size()) {
+        char32_t cp;
+        if (!DecodeUtf8At(s, i, cp)) {
+            cp = kReplacement;
+            ++i;
+        }
+        out.push_back(cp);
+    }
+    return out;
+}
+
+std::string CodePointsToUtf8(std::u32string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (char32_t cp : s) AppendUtf8(out, cp);
+    return out;
+}
+
+size_t Utf8PriorCharStart(std::string_view s, size_t pos) {
+    size_t p = std::min(pos, s.size());
+    if (p == 0) return 0;
+    --p;
+    while (p > 0 && IsUtf8Continuation(s[p])) --p;
+    return p;
+}
+
+size_t Utf8NextCharStart(std::string_view s, size_t pos) {
+    if (pos >= s.size()) return s.size();
+    ++pos;
+    while (pos < s.size() && IsUtf8Continuation(s[pos])) ++pos;
+    return pos;
+}
+
+size_t Utf8CharCount(std::string_view s) {
+    size_t n = 0;
+    for (char c : s) n += IsUtf8Continuation(c) ? 0 : 1;
+    return n;
+}
+
+namespace {
 
 template <bool Strict>
 std::u16string Utf8ToWideImpl(std::string_view s) {
@@ -109,14 +160,12 @@ template <bool Strict>
 std::string WideToUtf8Impl(std::u16string_view s) {
     std::string out;
     out.reserve(s.size() * 3 / 2 + 1);
-    for (size_t i = 0; i < s.size(); ++i) {
-        char32_t c = s[i];
-        if (c >= 0xD800 && c <= 0xDFFF) {
-            if (c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
-                c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
-                ++i;
-            } else if constexpr (Strict) {
-                throw EConvertError(Format("Unpaired surrogate $%.4x at position %d", {int(c), int(i + 1)}));
+    size_t i = 0;
+    while (i < s.size()) {
+        char32_t c;
+        if (!DecodeUtf16At(s, i, c)) {
+            if constexpr (Strict) {
+                throw EConvertError(Format("Unpaired surrogate $%.4x at position %d", {int(c), int(i)}));
             } else {
                 c = kReplacement;
             }

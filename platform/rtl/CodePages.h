@@ -22,6 +22,27 @@ bool IsValidUtf8(std::string_view s);
 // The length of the well-formed UTF-8 sequence at s[i], or 0 when the bytes there are none.
 size_t Utf8SequenceLength(std::string_view s, size_t i);
 void AppendUtf8(std::string& out, char32_t cp);
+void AppendUtf16(std::u16string& out, char32_t cp);
+
+// One code point at s[i]: true with i moved past it, or false with i unchanged when the bytes
+// there are no well-formed sequence (overlong, a surrogate, past U+10FFFF or cut short).
+bool DecodeUtf8At(std::string_view s, size_t& i, char32_t& cp);
+// One code point at s[i], i moved past it; a lone surrogate is answered as it is, with false.
+bool DecodeUtf16At(std::u16string_view s, size_t& i, char32_t& cp);
+
+// Texts as code points and back. A byte that starts no well-formed sequence reads as U+FFFD and
+// the reading goes on with the next byte, as in Utf8ToWideLenient.
+std::u32string Utf8ToCodePoints(std::string_view s);
+std::string CodePointsToUtf8(std::u32string_view s);
+
+// Characters by their bytes, for caret and length work on texts that may not be well-formed: a
+// character starts at every byte that is not a continuation byte (10xxxxxx).
+inline bool IsUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+// The start of the character that ends at byte pos (pos clamped to the text); 0 at the start.
+size_t Utf8PriorCharStart(std::string_view s, size_t pos);
+// The start of the character after the one at byte pos; the text's size at its end.
+size_t Utf8NextCharStart(std::string_view s, size_t pos);
+size_t Utf8CharCount(std::string_view s);
 
 // The ICU converter name of a code page number, or empty when the code page is unknown.
 std::string CodePageConverterName(int codePage);

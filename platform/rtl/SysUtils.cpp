@@ -28,6 +28,8 @@ std::string ExceptionClassName(const std::exception& e) {
     return n;
 }
 
+void ListIndexError(int i) { throw EListError(Format("List index out of bounds (%d)", {i})); }
+
 FormatSettingsT& FormatSettings() {
     static FormatSettingsT settings;
     return settings;
@@ -665,11 +667,15 @@ DateParts DecodeDate(TDateTime dt) {
     return p;
 }
 
-TimeParts DecodeTime(TDateTime dt) {
+namespace {
+constexpr long long kMSecsPerDay = 86400000;
+
+// The time of day of a value in whole milliseconds, 0 to a whole day; the time of a negative value
+// counts from its day's start as a positive one's does.
+long long TimeOfDayMSecs(TDateTime dt) { return std::llround(std::fabs(dt - std::trunc(dt)) * kMSecsPerDay); }
+
+TimeParts SplitMSecs(long long ms) {
     TimeParts p;
-    const double frac = std::fabs(dt - std::trunc(dt));
-    long long ms = std::llround(frac * 86400000.0);
-    if (ms >= 86400000) ms = 86399999;
     p.hour = static_cast<int>(ms / 3600000);
     ms %= 3600000;
     p.minute = static_cast<int>(ms / 60000);
@@ -677,6 +683,25 @@ TimeParts DecodeTime(TDateTime dt) {
     p.second = static_cast<int>(ms / 1000);
     p.msec = static_cast<int>(ms % 1000);
     return p;
+}
+}  // namespace
+
+TimeParts DecodeTime(TDateTime dt) { return SplitMSecs(std::min(TimeOfDayMSecs(dt), kMSecsPerDay - 1)); }
+
+std::string IsoDateTimeText(TDateTime dt, char separator, bool alwaysMilliseconds) {
+    TDateTime day = std::trunc(dt);
+    long long ms = TimeOfDayMSecs(dt);
+    if (ms >= kMSecsPerDay) {
+        ms -= kMSecsPerDay;
+        day += 1;  // the next day, before or after 1899-12-30 alike
+    }
+    const DateParts d = DecodeDate(day);
+    const TimeParts t = SplitMSecs(ms);
+    char buf[48];
+    const int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02d%c%02d:%02d:%02d", d.year, d.month, d.day, separator,
+                                t.hour, t.minute, t.second);
+    if (alwaysMilliseconds || t.msec) std::snprintf(buf + n, sizeof buf - static_cast<size_t>(n), ".%03d", t.msec);
+    return buf;
 }
 
 int DayOfWeek(TDateTime dt) {

@@ -58,6 +58,9 @@ public:
     using Exception::Exception;
     const char* ClassName() const noexcept override { return "EListError"; }
 };
+// Raises EListError "List index out of bounds (i)".
+[[noreturn]] void ListIndexError(int i);
+
 
 // An operating-system failure with its error number.
 class EOSError : public Exception {
@@ -196,6 +199,10 @@ DateParts DecodeDate(TDateTime dt);
 TimeParts DecodeTime(TDateTime dt);
 int DayOfWeek(TDateTime dt);  // 1 Sunday .. 7 Saturday
 TDateTime DateOf(TDateTime dt);
+// "YYYY-MM-DD hh:nn:ss.zzz" with the separator given between date and time, written without the
+// date settings. The value is rounded to the millisecond first, so that 23:59:59.9996 is the next
+// day's 00:00:00; ".zzz" is written always or only when the milliseconds are not 0.
+std::string IsoDateTimeText(TDateTime dt, char separator, bool alwaysMilliseconds);
 
 // FormatDateTime with the class library's format letters (y m d h n s z, am/pm, c, t,
 // '/' and ':' as the settings' separators, quoted literals); letters in any case.

@@ -124,21 +124,6 @@ int PixelHeight(const TFont& font) {
 }  // namespace
 
 namespace {
-// The characters of a text, as the font model counts them.
-std::u32string CodePoints(std::string_view text) {
-    const std::u16string w = rtl::Utf8ToWideLenient(text);
-    std::u32string r;
-    r.reserve(w.size());
-    for (size_t i = 0; i < w.size(); ++i) {
-        char32_t c = w[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < w.size() && w[i + 1] >= 0xDC00 && w[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (w[++i] - 0xDC00);
-        }
-        r.push_back(c);
-    }
-    return r;
-}
-
 int CellWidth(int h, bool bold, char32_t c) {
     const int ea = u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_EAST_ASIAN_WIDTH);
     const bool wide = ea == U_EA_WIDE || ea == U_EA_FULLWIDTH;
@@ -210,7 +195,7 @@ std::u32string ResolvePrefix(const std::u32string& text, int& underlined) {
 }
 }  // namespace
 
-int TextWidth(const TFont& font, std::string_view text) { return WidthOf(font, CodePoints(text)); }
+int TextWidth(const TFont& font, std::string_view text) { return WidthOf(font, rtl::Utf8ToCodePoints(text)); }
 
 int TextHeight(const TFont& font) { return PixelHeight(font); }
 
@@ -568,7 +553,7 @@ void TCanvas::DrawTextLine(int x, int y, const std::u32string& text, int underli
 }
 
 void TCanvas::TextOut(int x, int y, std::string_view text) {
-    const std::u32string t = CodePoints(text);
+    const std::u32string t = rtl::Utf8ToCodePoints(text);
     DrawTextLine(x, y, t, -1, Clip{INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2});
     MoveTo(x + WidthOf(*font_, t), y);
     Changed();
@@ -577,7 +562,7 @@ void TCanvas::TextOut(int x, int y, std::string_view text) {
 void TCanvas::TextRect(int left, int top, int right, int bottom, int x, int y, std::string_view text) {
     if (right <= left || bottom <= top) return;
     FillRect(left, top, right, bottom);  // nothing with a clear brush
-    DrawTextLine(x, y, CodePoints(text), -1, Clip{left, top, right, bottom});
+    DrawTextLine(x, y, rtl::Utf8ToCodePoints(text), -1, Clip{left, top, right, bottom});
     Changed();
 }
 
@@ -586,7 +571,7 @@ int TCanvas::DrawText(std::string_view text, int& left, int& top, int& right, in
     // The lines to draw: one with DT_SINGLELINE (line breaks then show as characters), else
     // the text broken at CR LF, LF or CR.
     std::vector<std::u32string> lines;
-    const std::u32string all = CodePoints(text);
+    const std::u32string all = rtl::Utf8ToCodePoints(text);
     if (format & DT_SINGLELINE) {
         lines.push_back(all);
     } else {

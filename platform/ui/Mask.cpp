@@ -9,6 +9,9 @@
 
 namespace ui {
 
+using rtl::CodePointsToUtf8;
+using rtl::Utf8ToCodePoints;
+
 namespace {
 
 // The mask rules work on characters at 1-based mask offsets, as the class library's do.
@@ -28,25 +31,6 @@ constexpr uint16_t kVkEnd = 0x23;
 constexpr uint16_t kVkHome = 0x24;
 
 const char* const kMaskEditError = "Invalid input value.  Use escape key to abandon changes";
-
-std::u32string U32(std::string_view s) {
-    std::u32string r;
-    const std::u16string w = rtl::Utf8ToWideLenient(s);
-    for (size_t i = 0; i < w.size(); ++i) {
-        char32_t c = w[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < w.size() && w[i + 1] >= 0xDC00 && w[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (w[++i] - 0xDC00);
-        }
-        r.push_back(c);
-    }
-    return r;
-}
-
-std::string U8(const std::u32string& s) {
-    std::string r;
-    for (char32_t c : s) rtl::AppendUtf8(r, c);
-    return r;
-}
 
 int Len(const std::u32string& s) { return static_cast<int>(s.size()); }
 
@@ -259,17 +243,17 @@ std::u32string PadInputLiterals(const std::u32string& mask, const std::u32string
 }  // namespace
 
 std::string FormatMaskText(std::string_view editMask, std::string_view value) {
-    const std::u32string mask = U32(editMask);
-    if (GetMaskSave(mask)) return U8(PadInputLiterals(mask, U32(value), U' '));
-    return U8(DoFormatText(mask, U32(value), U' '));
+    const std::u32string mask = Utf8ToCodePoints(editMask);
+    if (GetMaskSave(mask)) return CodePointsToUtf8(PadInputLiterals(mask, Utf8ToCodePoints(value), U' '));
+    return CodePointsToUtf8(DoFormatText(mask, Utf8ToCodePoints(value), U' '));
 }
 
-bool MaskGetMaskSave(std::string_view editMask) { return GetMaskSave(U32(editMask)); }
+bool MaskGetMaskSave(std::string_view editMask) { return GetMaskSave(Utf8ToCodePoints(editMask)); }
 
-char32_t MaskGetMaskBlank(std::string_view editMask) { return GetMaskBlank(U32(editMask)); }
+char32_t MaskGetMaskBlank(std::string_view editMask) { return GetMaskBlank(Utf8ToCodePoints(editMask)); }
 
 int MaskMaxChars(std::string_view editMask) {
-    const std::u32string mask = U32(editMask);
+    const std::u32string mask = Utf8ToCodePoints(editMask);
     return MaskOffsetToOffset(mask, Len(mask));
 }
 
@@ -286,14 +270,14 @@ const rtl::ClassInfo& TCustomMaskEdit::StaticClassInfo() {
 
 TCustomMaskEdit::TCustomMaskEdit(rtl::TComponent* owner) : TCustomEdit(owner) {}
 
-std::u32string TCustomMaskEdit::Edit32() const { return U32(GetEditText()); }
+std::u32string TCustomMaskEdit::Edit32() const { return Utf8ToCodePoints(GetEditText()); }
 
 void TCustomMaskEdit::SetEditMask(const std::string& v) {
     if (v == editMask_) return;
     const bool designing = (ComponentState() & rtl::csDesigning) && !v.empty() && !IsLoading();
     const std::string saveText = designing ? EditText() : Text();
     editMask_ = v;
-    mask_ = U32(v);
+    mask_ = Utf8ToCodePoints(v);
     maxChars_ = 0;
     maskBlank_ = kDefaultBlank;
     maskSave_ = true;
@@ -344,7 +328,7 @@ std::string TCustomMaskEdit::GetText() const {
     if (!IsMasked()) return GetEditText();
     std::u32string r = RemoveEditFormat(Edit32());
     if (maskSave_) r = DoFormatText(mask_, r, U' ');
-    return U8(r);
+    return CodePointsToUtf8(r);
 }
 
 void TCustomMaskEdit::SetText(const std::string& v) {
@@ -352,13 +336,13 @@ void TCustomMaskEdit::SetText(const std::string& v) {
         SetEditText(v);
         return;
     }
-    std::u32string t = U32(v);
+    std::u32string t = Utf8ToCodePoints(v);
     t = maskSave_ ? PadInputLiterals(mask_, t, maskBlank_) : DoFormatText(mask_, t, maskBlank_);
     if ((ComponentState() & rtl::csDesigning) && !IsLoading()) {
         int pos = 0;
-        if (!Validate(U8(t), pos)) throw EDBEditError("Invalid input value");
+        if (!Validate(CodePointsToUtf8(t), pos)) throw EDBEditError("Invalid input value");
     }
-    SetEditText(U8(t));
+    SetEditText(CodePointsToUtf8(t));
 }
 
 void TCustomMaskEdit::Reset() {
@@ -368,7 +352,7 @@ void TCustomMaskEdit::Reset() {
 }
 
 bool TCustomMaskEdit::Validate(const std::string& value, int& pos) const {
-    const std::u32string v = U32(value);
+    const std::u32string v = Utf8ToCodePoints(value);
     int offset = 1;
     for (int mo = 1; mo <= Len(mask_); ++mo) {
         const MaskCharType t = CharType(mask_, mo);
@@ -412,11 +396,7 @@ void TCustomMaskEdit::GetSel(int& start, int& stop) const {
     const std::string t = GetEditText();
     auto chars = [&](int bytes) {
         bytes = std::clamp(bytes, 0, static_cast<int>(t.size()));
-        int n = 0;
-        for (int i = 0; i < bytes; ++i) {
-            if ((static_cast<unsigned char>(t[static_cast<size_t>(i)]) & 0xC0) != 0x80) ++n;
-        }
-        return n;
+        return static_cast<int>(rtl::Utf8CharCount(std::string_view(t).substr(0, static_cast<size_t>(bytes))));
     };
     start = chars(SelStart());
     stop = chars(SelStart() + SelLength());
@@ -426,8 +406,8 @@ void TCustomMaskEdit::SetSel(int start, int stop) {
     const std::u32string t = Edit32();
     start = std::clamp(start, 0, Len(t));
     stop = std::clamp(stop, start, Len(t));
-    const int b0 = static_cast<int>(U8(t.substr(0, static_cast<size_t>(start))).size());
-    const int b1 = static_cast<int>(U8(t.substr(0, static_cast<size_t>(stop))).size());
+    const int b0 = static_cast<int>(CodePointsToUtf8(t.substr(0, static_cast<size_t>(start))).size());
+    const int b1 = static_cast<int>(CodePointsToUtf8(t.substr(0, static_cast<size_t>(stop))).size());
     SetSelStart(b0);
     SetSelLength(b1 - b0);
 }
@@ -472,7 +452,7 @@ void TCustomMaskEdit::CursorDec(int pos) { SetCursor(GetPriorEditChar(pos - 1));
 // ---- Typing ------------------------------------------------------------------------------------
 
 void TCustomMaskEdit::WriteTyped(const std::u32string& text) {
-    TCustomEdit::SetText(U8(text));
+    TCustomEdit::SetText(CodePointsToUtf8(text));
     modified_ = true;
 }
 
@@ -489,18 +469,18 @@ void TCustomMaskEdit::TypeText(const std::string& text) {
     }
     size_t i = 0;
     while (i < text.size()) {
-        size_t n = rtl::Utf8SequenceLength(text, i);
-        if (n == 0) n = 1;
-        if (n == 1) {
-            char ch = text[i];
-            TCustomForm* form = GetParentForm(this);
-            const bool consumed = (form && form->KeyPreview() && form->KeyPress(ch)) || KeyPress(ch);
-            if (!consumed) CharKey(static_cast<unsigned char>(ch));
-        } else {
-            const std::u32string cp = U32(std::string_view(text).substr(i, n));
-            if (!cp.empty()) CharKey(cp[0]);
+        size_t next = i;
+        char32_t cp;
+        if (rtl::DecodeUtf8At(text, next, cp) && next - i > 1) {
+            CharKey(cp);
+            i = next;
+            continue;
         }
-        i += n;
+        // One byte, ASCII or one that starts no character: a key press first.
+        char ch = text[i++];
+        TCustomForm* form = GetParentForm(this);
+        const bool consumed = (form && form->KeyPreview() && form->KeyPress(ch)) || KeyPress(ch);
+        if (!consumed) CharKey(static_cast<unsigned char>(ch));
     }
 }
 
@@ -520,7 +500,7 @@ void TCustomMaskEdit::CharKey(char32_t c) {
         // An emptied edit takes up its blank layout with the first character typed, written
         // together with the character as one change.
         const std::u32string blank = maskSave_ ? PadInputLiterals(mask_, U"", maskBlank_) : DoFormatText(mask_, U"", maskBlank_);
-        text_ = U8(blank);
+        text_ = CodePointsToUtf8(blank);
         SetCursor(GetNextEditChar(0));
     }
     if (!TypeChar(c) && emptied) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/rtl/CodePages.h"
 #include "platform/ui/Forms.h"
 #include "platform/os/Environment.h"
 
@@ -137,8 +138,7 @@ void TCustomEdit::InsertChar(char c) {
             selStart_ = static_cast<int>(start);
         } else if (start > 0) {
             // Back over one whole character, however many bytes it takes.
-            size_t p = start - 1;
-            while (p > 0 && (static_cast<unsigned char>(t[p]) & 0xC0) == 0x80) --p;
+            const size_t p = rtl::Utf8PriorCharStart(t, start);
             t.erase(p, start - p);
             selStart_ = static_cast<int>(p);
         }
@@ -607,9 +607,7 @@ void TCustomComboBox::TypeText(const std::string& text) {
         std::string t = TWinControl::GetText();
         if (ch == '\b') {
             if (t.empty()) continue;
-            size_t p = t.size() - 1;
-            while (p > 0 && (static_cast<unsigned char>(t[p]) & 0xC0) == 0x80) --p;
-            t.erase(p);
+            t.erase(rtl::Utf8PriorCharStart(t, t.size()));
         } else if (static_cast<unsigned char>(ch) >= 0x20 || (ch & 0x80)) {
             if (maxLength_ > 0 && static_cast<int>(t.size()) >= maxLength_) continue;
             t.push_back(ch);

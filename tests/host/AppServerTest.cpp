@@ -23,6 +23,7 @@
 #include "platform/data/SqlDB.h"
 #include "platform/os/Environment.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/Raised.h"
 
 using rtl::Variant;
 
@@ -42,14 +43,7 @@ rtl::TDateTime At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms
 }
 
 // The message of the exception `call` raises; empty when it raises none.
-std::string Raised(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "";
-}
+std::string Raised(const std::function<void()>& call) { return kpatest::MessageOf(call, ""); }
 
 // ---- Payloads as the option and batch forms build them ----------------------------------------
 
@@ -723,6 +717,18 @@ TEST(AppServerVariantText, WritesTheDocumentedForms) {
         EXPECT_EQ(appserver::VariantToText(c.value), c.text);
         EXPECT_TRUE(appserver::TextToVariant(c.text).Identical(c.value)) << c.text;
     }
+}
+
+TEST(AppServerVariantText, TimesAreWrittenToTheNearestMillisecond) {
+    const rtl::TDateTime eve = At(1999, 12, 31);
+    EXPECT_EQ(appserver::TimestampText(eve + 86399999.6 / 86400000.0), "2000-01-01 00:00:00.000");
+    EXPECT_EQ(appserver::TimestampText(eve + 86399999.4 / 86400000.0), "1999-12-31 23:59:59.999");
+    EXPECT_EQ(appserver::TimestampText(At(2024, 3, 15, 11, 0, 5)), "2024-03-15 11:00:05.000");
+    // The text is for people; the serial keeps the value as it was.
+    const Variant late = Variant::FromDate(eve + 86399999.6 / 86400000.0);
+    const std::string text = appserver::VariantToText(late);
+    EXPECT_NE(text.find("\"date\":\"2000-01-01 00:00:00.000\""), std::string::npos) << text;
+    EXPECT_TRUE(appserver::TextToVariant(text).Identical(late)) << text;
 }
 
 TEST(AppServerVariantText, RoundTripsWithoutLoss) {

@@ -184,4 +184,10 @@ TEST(VariantJson, WhatTheControllerAnswersAsJson) {
     EXPECT_EQ(hostjson::VariantToJson(Variant(std::nan(""))).Dump(), "null");
 }
 
+TEST(VariantJson, DatesAreRoundedToTheMillisecond) {
+    const rtl::TDateTime eve = rtl::EncodeDate(1999, 12, 31);
+    EXPECT_EQ(hostjson::VariantToJson(Variant::FromDate(eve + 86399999.6 / 86400000.0)).Dump(), "\"2000-01-01T00:00:00\"");
+    EXPECT_EQ(hostjson::VariantToJson(Variant::FromDate(eve + 86399999.4 / 86400000.0)).Dump(), "\"1999-12-31T23:59:59.999\"");
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "platform/data/SqlDB.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/Raised.h"
 
 using data::ESqlError;
 using data::SqlRows;
@@ -18,14 +19,9 @@ using rtl::VarType;
 
 namespace {
 
-// The ESqlError a call raises; a default one (code -1) when it raises none.
+// The ESqlError a call raises; when it raises none, a test failure and a default one (code -1).
 ESqlError ErrorOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const ESqlError& e) {
-        return e;
-    }
-    return ESqlError("(no exception)", -1);
+    return kpatest::Caught<ESqlError>(call).value_or(ESqlError("(no exception)", -1));
 }
 
 class SqlDB : public ::testing::Test {
@@ -114,6 +110,23 @@ TEST_F(SqlDB, DateTextsAreWholeSecondsUnlessTheValueHasMilliseconds) {
         {rtl::EncodeDate(2024, 2, 29), "2024-02-29 00:00:00"},
         {rtl::EncodeDate(1999, 12, 31) + rtl::EncodeTime(23, 59, 59, 999), "1999-12-31 23:59:59.999"},
         {rtl::EncodeDate(2024, 1, 1) - 0.0000000001, "2024-01-01 00:00:00"},
+    };
+    for (const auto& c : cases) {
+        db->Execute("DELETE FROM D");
+        db->Execute("INSERT INTO D VALUES (?)", {Variant::FromDate(c.value)});
+        EXPECT_EQ(db->Query("SELECT T FROM D").Rows.at(0).at(0).AsString(), c.text);
+    }
+}
+
+TEST_F(SqlDB, DateTextsRoundOnToTheNextDayOnEitherSideOf1899) {
+    db->ExecScript("CREATE TABLE D (T TEXT)");
+    const rtl::TDateTime nearlyADay = 86399999.6 / 86400000.0;  // 23:59:59.9996
+    const struct {
+        rtl::TDateTime value;
+        const char* text;
+    } cases[] = {
+        {rtl::EncodeDate(1999, 12, 31) + nearlyADay, "2000-01-01 00:00:00"},
+        {rtl::EncodeDate(1850, 6, 15) - nearlyADay, "1850-06-16 00:00:00"},  // a negative serial
     };
     for (const auto& c : cases) {
         db->Execute("DELETE FROM D");

@@ -209,6 +209,34 @@ TEST(Dates, FormatDateTimePatterns) {
     EXPECT_EQ(DateTimeToStr(EncodeDate(2024, 3, 5)), "2024/3/5");
 }
 
+TEST(Dates, IsoTextRoundsToTheMillisecondFirst) {
+    const TDateTime lastMs = (86400000.0 - 1) / 86400000.0;  // 23:59:59.999
+    const TDateTime tenth = 0.1 / 86400000.0;                 // a tenth of a millisecond
+    const TDateTime eve = EncodeDate(1999, 12, 31);
+    const TDateTime old = EncodeDate(1850, 6, 15);            // before 1899-12-30: a negative serial
+    struct Case {
+        TDateTime value;
+        char separator;
+        bool alwaysMilliseconds;
+        const char* text;
+    } cases[] = {
+        {eve + lastMs + 6 * tenth, ' ', false, "2000-01-01 00:00:00"},
+        {eve + lastMs + 6 * tenth, 'T', true, "2000-01-01T00:00:00.000"},
+        {eve + lastMs + 4 * tenth, ' ', false, "1999-12-31 23:59:59.999"},
+        {eve + lastMs + 4 * tenth, 'T', true, "1999-12-31T23:59:59.999"},
+        {EncodeDate(2024, 2, 29), ' ', false, "2024-02-29 00:00:00"},
+        {EncodeDate(2024, 2, 29), ' ', true, "2024-02-29 00:00:00.000"},
+        {EncodeDate(2024, 3, 5) + EncodeTime(9, 8, 7, 250), 'T', false, "2024-03-05T09:08:07.250"},
+        // A negative serial's time counts forward from its day's start as well.
+        {old - EncodeTime(6, 0, 0, 0), ' ', false, "1850-06-15 06:00:00"},
+        {old - lastMs - 6 * tenth, ' ', true, "1850-06-16 00:00:00.000"},
+        {-lastMs - 6 * tenth, ' ', false, "1899-12-31 00:00:00"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsoDateTimeText(c.value, c.separator, c.alwaysMilliseconds), c.text) << c.value;
+    }
+}
+
 TEST(Exceptions, ClassNames) {
     EXPECT_EQ(ExceptionClassName(EConvertError("x")), "EConvertError");
     EXPECT_EQ(ExceptionClassName(EDBEngineError("x", {})), "EDBEngineError");
