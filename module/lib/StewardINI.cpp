@@ -10,6 +10,11 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/SysUtils.h"
 
+const rtl::EnumInfo& DesignTypeEnum() {
+    static const rtl::EnumInfo info{"TDesignType", {"dtClient", "dtServer"}};
+    return info;
+}
+
 uint8_t CaptionConvertTypeOf(const std::string& uiCodePage, const std::string& sysCodePage) {
     if (uiCodePage == "950") return 2;
     if (uiCodePage == "936" && sysCodePage == "950") return 4;

@@ -11,6 +11,11 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Variants.h"
 
+// Which of the launcher's two configurations a component follows: the client's ("StewardC.ini",
+// registry value "ClientPath") or the server's ("StewardS.ini", "ServerPath").
+enum TDesignType : uint8_t { dtClient, dtServer };
+const rtl::EnumInfo& DesignTypeEnum();
+
 struct TServerEntry {
     std::string Host;
     int Port = 0;

@@ -307,6 +307,7 @@ const rtl::ClassInfo& TApplication::StaticClassInfo() {
     static const rtl::ClassInfo info = rtl::ClassBuilder<TApplication>("TApplication", &rtl::TComponent::StaticClassInfo())
                                       .Int("HintHidePause", &TApplication::HintHidePause, &TApplication::SetHintHidePause)
                                       .Str("Title", &TApplication::Title, &TApplication::SetTitle)
+                                      .Bool("ShowHint", &TApplication::ShowHint, &TApplication::SetShowHint, true)
                                       .Build();
     return info;
 }

@@ -167,10 +167,15 @@ public:
     void SetHintHidePause(int v) { hintHidePause_ = v; }
     const std::string& Title() const noexcept { return title_; }
     void SetTitle(const std::string& v) { title_ = v; }
+    // Whether hints are shown at all; switching it off and on again lets the hint window take a
+    // changed hint font.
+    bool ShowHint() const noexcept { return showHint_; }
+    void SetShowHint(bool v) { showHint_ = v; }
 
 private:
     int hintHidePause_ = 2500;
     std::string title_;
+    bool showHint_ = true;
 };
 
 // The module's application object.
@@ -184,9 +189,16 @@ public:
     const std::vector<TCustomForm*>& Forms() const noexcept { return forms_; }
     int FormCount() const noexcept { return static_cast<int>(forms_.size()); }
     TCustomForm* ActiveForm() const noexcept { return activeForm_; }
+    // The desktop's fonts of icon titles, hint windows and menus.
+    TFont* IconFont() const noexcept { return iconFont_.get(); }
+    TFont* HintFont() const noexcept { return hintFont_.get(); }
+    TFont* MenuFont() const noexcept { return menuFont_.get(); }
 
 private:
     friend class TCustomForm;
+    std::unique_ptr<TFont> iconFont_ = std::make_unique<TFont>();
+    std::unique_ptr<TFont> hintFont_ = std::make_unique<TFont>();
+    std::unique_ptr<TFont> menuFont_ = std::make_unique<TFont>();
     std::vector<TCustomForm*> forms_;
     TCustomForm* activeForm_ = nullptr;
 };

@@ -51,7 +51,9 @@ void TMenuItem::Click() {
 }
 
 const rtl::ClassInfo& TMenu::StaticClassInfo() {
-    static const rtl::ClassInfo info = rtl::ClassBuilder<TMenu>("TMenu", &rtl::TComponent::StaticClassInfo()).Build();
+    static const rtl::ClassInfo info = rtl::ClassBuilder<TMenu>("TMenu", &rtl::TComponent::StaticClassInfo())
+                                          .Bool("OwnerDraw", &TMenu::OwnerDraw, &TMenu::SetOwnerDraw, false)
+                                          .Build();
     return info;
 }
 

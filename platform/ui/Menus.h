@@ -60,6 +60,9 @@ public:
     TMenuItem* Items() const noexcept { return items_; }
     rtl::TComponent* Images() const noexcept { return images_; }
     void SetImages(rtl::TComponent* images);
+    // Items drawn by the program (the platform's default item drawing with the menu font).
+    bool OwnerDraw() const noexcept { return ownerDraw_; }
+    void SetOwnerDraw(bool v) { ownerDraw_ = v; }
 
 protected:
     void Destroy() override;
@@ -68,6 +71,7 @@ protected:
 private:
     TMenuItem* items_;
     rtl::TComponent* images_ = nullptr;
+    bool ownerDraw_ = false;
 };
 
 class TPopupMenu : public TMenu {

@@ -247,6 +247,12 @@ int CodePageOfEncoding(std::string enc) {
 
 }  // namespace
 
+bool IsValidName(std::string_view text) {
+    if (text.empty() || text.find('\0') != std::string_view::npos) return false;
+    const std::string name(text);
+    return xmlValidateNCName(X(name), 0) == 0;
+}
+
 // ---- Node ------------------------------------------------------------------------------------
 
 void* Node::Checked() const {

@@ -53,6 +53,11 @@ class Document;
 class NodeList;
 class NamedNodeMap;
 
+// Whether text is an XML name without a namespace prefix (letters, digits, "_", "-", "." and
+// the other name characters, not starting with a digit, "-" or "."): the names that may stand
+// as a plain element or attribute name in a path expression such as "//name/@attr".
+bool IsValidName(std::string_view text);
+
 class Node {
 public:
     Node() = default;  // the null node

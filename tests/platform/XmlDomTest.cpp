@@ -101,6 +101,26 @@ TEST(XmlDom, InvalidOrNonNodePathExpressionsRaise) {
     EXPECT_THROW(doc.SelectSingleNode("count(//Record)"), EXmlError);
 }
 
+TEST(XmlDom, NamesThatMayStandInAPathExpression) {
+    struct Case {
+        std::string text;
+        bool valid;
+    } cases[] = {
+        {"Button1", true},        {"_x", true},      {"sPublicVer", true}, {"a.b-c", true},  {"名称", true},
+        {"div", true},            {"", false},       {"1abc", false},      {"-a", false},    {".a", false},
+        {"a b", false},           {"x:y", false},    {"*", false},         {"a|//b", false}, {"a/..", false},
+        {"a[1]", false},          {" a", false},     {"a\n", false},       {std::string("a\0b", 3), false},
+        {"\xC3\x28", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(xml::IsValidName(c.text), c.valid);
+    }
+    // A valid name selects elements of that name only.
+    Document doc = Loaded("<r><div a=\"1\"/><text a=\"2\"/></r>");
+    for (const char* name : {"div", "text"}) EXPECT_FALSE(doc.SelectSingleNode(std::string("//") + name).IsNull());
+}
+
 // ---- Reading nodes and attributes ----------------------------------------------------------------
 
 TEST(XmlDom, ReadsNamesTextsAndAttributes) {

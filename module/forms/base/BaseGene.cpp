@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "module/language/CodeConverter.h"
 #include "module/lib/LibStrs.h"
 #include "module/lib/StewardINI.h"
 #include "platform/com/ComObj.h"
@@ -483,7 +484,10 @@ void TfrmBaseGene::SetParams(const Variant& update) {
     }
     if (!Converted()) {
         ConvertForDisplay();
-        if (SystemCodePage() == "950") SetCaptionText(false);
+        if (SystemCodePage() == "950") {
+            CaptionBase = TgConverter->ToBig5(CaptionBase);
+            SetCaptionText(false);
+        }
     }
     if (mode > 2 && accepted) {
         HostModeAction(mode);
@@ -671,7 +675,7 @@ void TfrmBaseGene::LoadPhrase(TWinControl* control) {
     if (LookupWindow.Type() != rtl::VarType::Dispatch || !control) return;
     try {
         std::vector<Variant> args{Variant(UserID), Variant(DatabaseName), Variant(static_cast<int64_t>(Handle()))};
-        const std::string text = com::OleCall(LookupWindow, "GetPhrase", args).AsString();
+        const std::string text = ForDisplay(com::OleCall(LookupWindow, "GetPhrase", args)).AsString();
         if (!text.empty()) control->SetText(text);
     } catch (const std::exception&) {
         // No phrase.
@@ -682,13 +686,13 @@ Variant TfrmBaseGene::LookupData(const std::string& table, const std::string& qu
                                  const std::string& condition, bool optionFlag) {
     if (LookupWindow.Type() != rtl::VarType::Dispatch) return Variant();
     try {
-        const Variant request = rtl::VarArrayOf({Variant(table), Variant(queryNumber), keys, Variant(optionFlag),
-                                                 Variant(condition), Variant(CompanyID), Variant(DatabaseName),
+        const Variant request = rtl::VarArrayOf({Variant(table), Variant(queryNumber), ToData(keys), Variant(optionFlag),
+                                                 ToData(Variant(condition)), Variant(CompanyID), Variant(DatabaseName),
                                                  Variant(static_cast<int64_t>(Handle())), Variant(1), Variant(false),
                                                  Variant(ProductID), Variant(""), Variant(""), Variant(""),
                                                  Variant(rtl::WideToUtf8Lenient(BaseLimited)), Variant(RightChar8Set),
                                                  Variant(RightChar7Set), Manager, Variant(UserID)});
-        return com::OleCall(LookupWindow, "F2GetData", {request});
+        return ForDisplay(com::OleCall(LookupWindow, "F2GetData", {request}));
     } catch (const std::exception&) {
         return Variant();
     }

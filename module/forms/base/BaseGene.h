@@ -208,6 +208,9 @@ public:
     int ShowDialog(const std::string& text, ui::TMsgDlgType type, const ui::TMsgDlgButtons& buttons);
 
     // ---- Data helpers ------------------------------------------------------------------------
+    // A value received from the server for display, and one sent to it in the data encoding.
+    rtl::Variant ForDisplay(const rtl::Variant& value) const;
+    rtl::Variant ToData(const rtl::Variant& value) const;
     std::string SysInfoValue(const std::string& name);
     int GetDateFormatKind();
     std::string GetDateSeparator();

@@ -4,6 +4,7 @@
 // host's updates.
 #include "module/forms/base/BaseGene.h"
 
+#include "module/language/CodeConverter.h"
 #include "module/lib/LibStrs.h"
 #include "platform/com/ComObj.h"
 #include "platform/ui/Buttons.h"
@@ -29,16 +30,32 @@ void AppendOnce(std::string& list, const std::string& text) {
 
 }  // namespace
 
+// ---- Conversion between the data and the display --------------------------------------------
+
+Variant TfrmBaseGene::ForDisplay(const Variant& value) const {
+    // Before the form is converted, values are passed on unchanged: the whole-form conversion
+    // converts what they fill in. When that conversion converts no text (a Simplified interface
+    // over Traditional data), they are converted here at once, or they would never be.
+    const int caption = TgConverter->CaptionConvertType();
+    if (Converted() || (caption != kBig5ToGB && caption != kGBToBig5)) return TgConverter->DBToUI(value);
+    return value;
+}
+
+Variant TfrmBaseGene::ToData(const Variant& value) const { return TgConverter->UIToDB(value); }
+
 std::string TfrmBaseGene::GetMessageText(const std::string& type, const std::string& number) {
-    // Conversion for display is the identity while the interface and the data share a code page.
+    std::string text;
+    bool found = false;
     if (Manager.Type() == rtl::VarType::Dispatch) {
         try {
-            return com::OleCall(Manager, "GetMessage", {Variant(type), Variant(number)}).AsString();
+            text = com::OleCall(Manager, "GetMessage", {Variant(type), Variant(number)}).AsString();
+            found = true;
         } catch (const std::exception&) {
             // Answered below like a missing manager.
         }
     }
-    return rtl::Format("Can not Get Message\rType= %s, ID= %s ", {Variant(type), Variant(number)});
+    if (!found) text = rtl::Format("Can not Get Message\rType= %s, ID= %s ", {Variant(type), Variant(number)});
+    return TgConverter->ConvertString(TgConverter->CaptionConvertType(), text);
 }
 
 void TfrmBaseGene::ShowMessageCode(const std::string& code) {
@@ -107,10 +124,11 @@ int TfrmBaseGene::ShowDialog(const std::string& text, TMsgDlgType type, const TM
     try {
         dlg->SetCaption(Caption());
         if (InterfaceCodePage() != "437") {
-            for (TButton* b : dlg->Buttons()) b->SetCaption(ButtonCaption(b->Name()));
+            for (TButton* b : dlg->Buttons()) {
+                b->SetCaption(TgConverter->ConvertString(TgConverter->CaptionConvertType(), ButtonCaption(b->Name())));
+            }
         }
-        dlg->Font()->SetName("SimSun");
-        dlg->Font()->SetCharset(InterfaceCodePage() == "950" ? CHINESEBIG5_CHARSET : GB2312_CHARSET);
+        TCodeConverter::ApplyChineseFont(TgConverter->CaptionConvertType(), dlg->Font());
         result = dlg->ShowModal();
     } catch (...) {
         dlg->Free();
@@ -152,7 +170,7 @@ std::string TfrmBaseGene::SysInfoValue(const std::string& name) {
             }
         }
     }
-    return result;
+    return result.empty() ? result : ForDisplay(Variant(result)).AsString();
 }
 
 int TfrmBaseGene::GetDateFormatKind() {
@@ -170,6 +188,7 @@ std::string TfrmBaseGene::GetDateSeparator() {
 
 bool TfrmBaseGene::LookupRow(const std::string& table, const std::string& queryNumber, bool queryMode, Variant& row,
                              const Variant& keys) {
+    const Variant dataKeys = ToData(keys);
     if (Validator.Type() != rtl::VarType::Dispatch) return false;
     try {
         com::OleSet(Validator, "ProductID", Variant(ProductID));
@@ -180,9 +199,9 @@ bool TfrmBaseGene::LookupRow(const std::string& table, const std::string& queryN
     } catch (const std::exception&) {
     }
     try {
-        std::vector<Variant> args{Variant(table), Variant(queryNumber), Variant(DatabaseName), keys, row};
+        std::vector<Variant> args{Variant(table), Variant(queryNumber), Variant(DatabaseName), dataKeys, row};
         const bool found = com::OleCall(Validator, queryMode ? "QueryData" : "CheckValue", args).AsBoolean();
-        row = args[4];
+        row = ForDisplay(args[4]);
         return found;
     } catch (const std::exception&) {
         return false;
@@ -194,7 +213,7 @@ Variant TfrmBaseGene::GetCounter(const std::string& name, const Variant& keys) {
     try {
         std::vector<Variant> args{Variant(rtl::UpperCase(name)), keys,
                                   rtl::VarArrayOf({Variant(CompanyID), Variant(DatabaseName)})};
-        return com::OleCall(CounterService, "GetCounter", args);
+        return ForDisplay(com::OleCall(CounterService, "GetCounter", args));
     } catch (const std::exception&) {
         return Variant();
     }

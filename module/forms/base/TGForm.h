@@ -1,10 +1,15 @@
 // The base of every form of the module: one look and one language handling for all of them.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
+
+class TCodeConverter;
+class TTgLangController;
 
 class TTGForm : public ui::TForm {
 public:
@@ -29,6 +34,10 @@ public:
     virtual void FormCreate(rtl::TObject* sender);
     virtual void FormShow(rtl::TObject* sender);
 
+    // ---- Components of the design -----------------------------------------------------------
+    TCodeConverter* TgConverter;
+    TTgLangController* LangController;
+
 protected:
     // The class names whose language files translate target, root-most first.
     std::vector<std::string> LanguageChain(rtl::TComponent* target, bool wholeChain, bool belowBase) const;
@@ -39,3 +48,10 @@ private:
     std::string systemCodePage_;
     std::string interfaceCodePage_;
 };
+
+// Gives a button whose glyph holds one picture a disabled picture beside it: the glyph becomes
+// twice as wide, the original on the left, its embossed grey form on the right, and the button
+// shows two pictures. A glyph that already holds more pictures, or none, is left alone.
+void AddDisabledImage(ui::TBitmap* glyph, int numGlyphs, const std::function<void(int)>& setNumGlyphs);
+// The embossed grey picture of a glyph, of the glyph's size.
+void MakeDisabledImage(const ui::TBitmap& glyph, ui::TBitmap& disabled);
