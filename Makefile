@@ -12,9 +12,11 @@ build: deps
 	@cmake --preset default >/dev/null
 	@cmake --build --preset default -j $(JOBS)
 
-# The main job on the embedded default; `make run OPEN=3` also opens the third document.
+# The main job on the embedded default; `make run OPEN=3` also opens the third document,
+# `make run UI=950` (or 437) shows the form in Traditional Chinese (or English), `DB=950` declares
+# a Big5 company database.
 run: build
-	@scripts/run-demo $(if $(OPEN),--open $(OPEN)) $(if $(FRESH),--fresh)
+	@scripts/run-demo $(if $(OPEN),--open $(OPEN)) $(if $(UI),--ui $(UI)) $(if $(DB),--db $(DB)) $(if $(FRESH),--fresh)
 
 test: build
 	@ctest --preset default -j $(JOBS)
