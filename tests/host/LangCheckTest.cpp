@@ -8,6 +8,9 @@
 #include "module/forms/batch/Kpab02CF.h"
 #include "module/language/LangKeys.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/ComCtrls.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/StdCtrls.h"
 #include "platform/xml/XmlDom.h"
 #include "tests/host/Program.h"
 #include "tests/support/Fixtures.h"
@@ -179,6 +182,36 @@ TEST_F(LangCheck, SimplifiedFilesRepeatTheDesign) {
         const xml::Node msg = doc.SelectSingleNode("//" + std::string(key.Ident) + "/@Msg");
         ASSERT_TRUE(msg) << key.Ident;
         EXPECT_EQ(msg.Text(), key.Default) << key.Ident;
+    }
+}
+
+// The shipped files, read by the module's own form when it is shown, in each interface language.
+TEST_F(LangCheck, ShippedFilesTranslateTheModuleForm) {
+    std::filesystem::copy(Shipped(), root.File("MultiLanguage"), std::filesystem::copy_options::recursive);
+    struct Case {
+        const char* uiCodePage;
+        const char* exit;
+        const char* label;
+        const char* address;
+        const char* setName;
+        const char* details;
+    } cases[] = {
+        {"936", "退出", "选择薪工决策分析信息文档", "作业 http 地址", "方案名称", "详细信息(&D)"},
+        {"950", "離開", "選擇薪工決策分析資訊文件", "作業 http 位址", "方案名稱", "詳細資料(&D)"},
+        {"437", "Exit", "Payroll decision-analysis documents", "Address", "Set name", "&Details"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.uiCodePage);
+        root.Write("StewardC.ini", std::string("[CodePage]\nUICodePage=") + c.uiCodePage + "\nDBCodePage=936\n");
+        TfrmKpab02* form = ui::CreateForm<TfrmKpab02>(nullptr);
+        form->Show();
+        EXPECT_EQ(form->btnCancel->Caption(), c.exit);
+        EXPECT_EQ(form->Label1->Caption(), c.label);
+        EXPECT_EQ(form->lview02->Column(1)->Caption(), c.address);
+        EXPECT_EQ(form->lstCondition->Column(0)->Caption(), c.setName);
+        EXPECT_EQ(form->N10->Caption(), c.details);
+        form->Free();
+        ui::Application().ProcessMessages();
     }
 }
 
