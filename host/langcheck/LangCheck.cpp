@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <optional>
 #include <set>
 #include <utility>
 
@@ -314,7 +313,7 @@ private:
         std::error_code ec;
         for (const fs::directory_entry& entry : fs::directory_iterator(dir, ec)) {
             const fs::path& p = entry.path();
-            if (p.extension() != ".Lng") continue;
+            if (!entry.is_regular_file(ec) || p.extension() != ".Lng") continue;
             const std::string stem = p.stem().string();
             if (std::find(known_.begin(), known_.end(), stem) == known_.end()) unknown.push_back(stem);
         }

@@ -1,5 +1,4 @@
 // kpa-langcheck: holds the language files of a MultiLanguage folder against the module's forms.
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>

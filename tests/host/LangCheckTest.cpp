@@ -24,7 +24,7 @@ std::vector<langcheck::FormMaker> Forms() {
     return langcheck::ModuleForms([](rtl::TComponent* owner) -> TfrmBaseGene* { return ui::CreateForm<TfrmKpab02>(owner); });
 }
 
-std::string Shipped() { return BinFolder() + "MultiLanguage"; }
+std::string Shipped() { return std::string(KPA_SOURCE_DIR) + "/host/language"; }
 
 class LangCheck : public ::testing::Test {
 protected:
