@@ -523,7 +523,7 @@ bool TfrmBaseGene::ApplyHostValues(const Variant&) { return false; }
 
 void TfrmBaseGene::SetCaptionText(bool withVersionMark) {
     std::string caption = CaptionBase;
-    if (withVersionMark && ProductID == 5) caption += LangText("TfrmBaseGene", "sPublicVer", true, "-普及版");
+    if (withVersionMark && ProductID == 5) caption += LangText(kLangPublicVer, true);
     SetCaption(caption + "[" + CompanyTitle + "]");
 }
 
@@ -537,10 +537,10 @@ void TfrmBaseGene::FormShow(rtl::TObject* sender) {
     ConvertForDisplay();
     lstCondition->Columns()->Clear();
     TListColumn* name = lstCondition->Columns()->Add();
-    name->SetCaption(LangText("TfrmBaseGene", "sProjectName", true, "方案名称"));
+    name->SetCaption(LangText(kLangProjectName, true));
     name->SetAlignment(TAlignment::taRightJustify);
     TListColumn* created = lstCondition->Columns()->Add();
-    created->SetCaption(LangText("TfrmBaseGene", "sCreateTime", true, "创建时间"));
+    created->SetCaption(LangText(kLangCreateTime, true));
     LoadConditionSets();
 }
 

@@ -8,6 +8,8 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 
+#include "module/language/LangKeys.h"
+
 class TCodeConverter;
 class TTgLangController;
 
@@ -30,6 +32,11 @@ public:
     const std::string& SystemCodePage() const noexcept { return systemCodePage_; }
     const std::string& InterfaceCodePage() const noexcept { return interfaceCodePage_; }
     std::string LangText(const std::string& section, const std::string& ident, bool convert, const std::string& def);
+    // A text the module reads by key: every key is listed in module/language/LangKeys.h, where
+    // the language check finds it.
+    std::string LangText(const TLangKey& key, bool convert) {
+        return LangText(key.Section, key.Ident, convert, key.Default);
+    }
 
     virtual void FormCreate(rtl::TObject* sender);
     virtual void FormShow(rtl::TObject* sender);
