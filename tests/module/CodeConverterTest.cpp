@@ -2,6 +2,8 @@
 
 #include "module/controls/SelectPnl.h"
 #include "module/forms/base/TGForm.h"
+#include "module/forms/batch/Kpab02CF.h"
+#include "platform/data/DBClient.h"
 #include "module/language/CodeConverter.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/ComCtrls.h"
@@ -236,6 +238,43 @@ TEST_F(Converter, MessageDialog) {
     EXPECT_EQ(user.Dialogs()[0].fontName, "SimSun");
     EXPECT_EQ(user.Dialogs()[0].fontCharset, 134);
     EXPECT_EQ(form->WindowState(), ui::TWindowState::wsNormal);
+    form->Free();
+}
+
+
+// The client datasets of a base form show their texts for display and store them back in the
+// data encoding; a field that handles its text already keeps its handler.
+TEST_F(Converter, DataSetTextsFollowTheDisplay) {
+    Configure("950", "936", "936");
+    TfrmKpab02* form = ui::CreateForm<TfrmKpab02>(nullptr);
+    auto* ds = new data::TClientDataSet(form);
+    ds->FieldDefs()->Add("NCONDITION", data::TFieldType::ftString, 40);
+    ds->FieldDefs()->Add("VCONDITION", data::TFieldType::ftMemo);
+    ds->FieldDefs()->Add("SEQ", data::TFieldType::ftInteger);
+    ds->CreateDataSet();
+    ds->Fields(0)->SetDisplayLabel("方案名称");
+    bool ownHandler = false;
+    ds->Fields(1)->OnGetText = data::TFieldGetTextEvent::Lambda([&](data::TField*, std::string& t, bool) {
+        ownHandler = true;
+        t = "own";
+    });
+    ds->Append();
+    ds->Fields(0)->SetAsString("条件");
+    ds->Fields(1)->SetAsString("选择");
+    ds->Fields(2)->SetAsInteger(3);
+    ds->Post();
+    form->HookDataSetFields();
+    EXPECT_EQ(ds->Fields(0)->DisplayLabel(), "方案名稱");
+    EXPECT_EQ(ds->Fields(0)->Text(), "条件") << "values pass unchanged until the form is converted";
+    form->ConvertForDisplay();
+    EXPECT_EQ(ds->Fields(0)->Text(), "條件");
+    EXPECT_EQ(ds->Fields(1)->Text(), "own");
+    EXPECT_TRUE(ownHandler);
+    EXPECT_EQ(ds->Fields(2)->Text(), "3");
+    ds->Edit();
+    ds->Fields(0)->SetText("項目");
+    ds->Post();
+    EXPECT_EQ(ds->Fields(0)->AsString(), "项目") << "stored in the data encoding";
     form->Free();
 }
 

@@ -656,7 +656,36 @@ bool TfrmBaseGene::PutOptionValues(Variant& values, int index) {
 
 void TfrmBaseGene::SetRequiredFields(const std::string& list) { RequiredFields = rtl::Trim(list); }
 
-void TfrmBaseGene::HookDataSetFields() {}
+// The texts of the form's client datasets: labels shown converted, and string and memo fields
+// shown converted for display and stored converted back, unless they handle their text already.
+void TfrmBaseGene::HookDataSetFields() {
+    for (rtl::TComponent* c : ComponentList()) {
+        auto* ds = dynamic_cast<data::TClientDataSet*>(c);
+        if (!ds) continue;
+        ds->DisableControls();
+        for (int i = 0; i < ds->FieldCount(); ++i) {
+            data::TField* f = ds->Fields(i);
+            f->SetDisplayLabel(TgConverter->ToUI(Variant(f->DisplayLabel())).AsString());
+            const data::TFieldType t = f->DataType();
+            if (t != data::TFieldType::ftString && t != data::TFieldType::ftMemo) continue;
+            if (!f->OnGetText) {
+                f->OnGetText = data::TFieldGetTextEvent::Lambda(
+                    [this](data::TField* field, std::string& text, bool) {
+                        text = ForDisplay(Variant(field->AsString())).AsString();
+                    },
+                    this);
+            }
+            if (!f->OnSetText) {
+                f->OnSetText = data::TFieldSetTextEvent::Lambda(
+                    [this](data::TField* field, const std::string& text) {
+                        field->SetAsString(ToData(Variant(text)).AsString());
+                    },
+                    this);
+            }
+        }
+        ds->EnableControls();
+    }
+}
 
 bool TfrmBaseGene::RunServerLocally(const std::string&, const std::string&, const std::string&, const std::string&,
                                     const std::string&, const std::string&, const std::string&, const std::string&,
