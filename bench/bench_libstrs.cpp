@@ -185,6 +185,15 @@ static void BM_VarToAnsiCP_Payload(benchmark::State& state) {
 }
 BENCHMARK(BM_VarToAnsiCP_Payload)->Arg(936)->Arg(950)->Unit(benchmark::kMicrosecond);
 
+// What building the result alone costs: a copy of the payload, the floor of any conversion that
+// leaves its input as it is.
+static void BM_PayloadCopy(benchmark::State& state) {
+    const Workload& w = WorkloadFor(CodePageArg(state));
+    for (auto _ : state) benchmark::DoNotOptimize(Variant(w.payload));
+    Count(state, w.wideBytes);
+}
+BENCHMARK(BM_PayloadCopy)->Arg(936)->Unit(benchmark::kMicrosecond);
+
 static void BM_Icu_FromUChars(benchmark::State& state) {
     const Workload& w = WorkloadFor(CodePageArg(state));
     Converter cp(rtl::CodePageConverterName(CodePageArg(state)));
