@@ -170,15 +170,17 @@ std::u16string PackVarList(std::string_view head, const Variant& list) {
 
 // ---- Code pages --------------------------------------------------------------------------------
 
+namespace {
+// A code page the system cannot convert falls back to the default conversion, UTF-8 (lenient).
+int ConvertibleCodePage(int codePage) { return rtl::IsCodePageSupported(codePage) ? codePage : rtl::CP_UTF8; }
+}  // namespace
+
 std::string WideToAnsiCP(std::u16string_view text, int codePage) {
-    // A code page the system cannot convert falls back to the default conversion.
-    if (!rtl::IsCodePageSupported(codePage)) return rtl::WideToUtf8Lenient(text);
-    return rtl::EncodeCodePage(text, codePage);
+    return rtl::EncodeCodePage(text, ConvertibleCodePage(codePage));
 }
 
 std::u16string AnsiToWideCP(std::string_view text, int codePage) {
-    if (!rtl::IsCodePageSupported(codePage)) return rtl::Utf8ToWideLenient(text);
-    return rtl::DecodeCodePage(text, codePage);
+    return rtl::DecodeCodePage(text, ConvertibleCodePage(codePage));
 }
 
 namespace {
@@ -186,9 +188,6 @@ namespace {
 void LogConversionError(const char* line, const std::exception& e) {
     WriteAlertLog("libstrs", std::string(line) + e.what(), "D");
 }
-
-// A code page the system cannot convert falls back to the default conversion, UTF-8.
-int ConvertibleCodePage(int codePage) { return rtl::IsCodePageSupported(codePage) ? codePage : rtl::CP_UTF8; }
 
 // Wide text -> bytes of the code page, kept as a byte string; a byte-string scalar is read as
 // UTF-8 text and goes to the code page in one pass.

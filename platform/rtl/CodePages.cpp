@@ -18,10 +18,11 @@
 namespace rtl {
 
 namespace {
-constexpr char16_t kReplacement = 0xFFFD;
-}  // namespace
 
-bool DecodeUtf8At(std::string_view s, size_t& i, char32_t& cp) {
+constexpr char16_t kReplacement = 0xFFFD;
+
+// Inlined where whole texts are read.
+inline bool ReadUtf8(std::string_view s, size_t& i, char32_t& cp) {
     const auto b0 = static_cast<unsigned char>(s[i]);
     if (b0 < 0x80) {
         cp = b0;
@@ -49,6 +50,9 @@ bool DecodeUtf8At(std::string_view s, size_t& i, char32_t& cp) {
     i += len;
     return true;
 }
+}  // namespace
+
+bool DecodeUtf8At(std::string_view s, size_t& i, char32_t& cp) { return ReadUtf8(s, i, cp); }
 
 bool DecodeUtf16At(std::u16string_view s, size_t& i, char32_t& cp) {
     cp = s[i++];
@@ -150,7 +154,7 @@ std::u16string Utf8ToWideImpl(std::string_view s) {
             continue;
         }
         char32_t cp;
-        if (DecodeUtf8At(s, i, cp)) {
+        if (ReadUtf8(s, i, cp)) {
             AppendUtf16(out, cp);
         } else if constexpr (Strict) {
             RaiseInvalidUtf8(s, i);
@@ -162,13 +166,37 @@ std::u16string Utf8ToWideImpl(std::string_view s) {
     return out;
 }
 
+inline char* WriteUtf8(char* p, char32_t cp) {
+    if (cp < 0x80) {
+        *p++ = static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        *p++ = static_cast<char>(0xC0 | (cp >> 6));
+        *p++ = static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        *p++ = static_cast<char>(0xE0 | (cp >> 12));
+        *p++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *p++ = static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        *p++ = static_cast<char>(0xF0 | (cp >> 18));
+        *p++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        *p++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *p++ = static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return p;
+}
+
 // Appends to out.
 template <bool Strict>
 void WideToUtf8Impl(std::u16string_view s, std::string& out) {
+    const size_t start = out.size();
+    out.resize(start + s.size() * 3);  // a UTF-16 unit never takes more than 3 bytes
+    char* p = out.data() + start;
     size_t i = 0;
     while (i < s.size()) {
-        if (s[i] < 0x80) {  // ASCII fast path
-            out.push_back(static_cast<char>(s[i++]));
+        const char16_t u = s[i];
+        if (u < 0xD800 || u > 0xDFFF) {  // one unit, one character
+            p = WriteUtf8(p, u);
+            ++i;
             continue;
         }
         char32_t c;
@@ -179,8 +207,9 @@ void WideToUtf8Impl(std::u16string_view s, std::string& out) {
                 c = kReplacement;
             }
         }
-        AppendUtf8(out, c);
+        p = WriteUtf8(p, c);
     }
+    out.resize(static_cast<size_t>(p - out.data()));
 }
 
 template <bool Strict>
@@ -199,6 +228,7 @@ using ConverterPtr = std::unique_ptr<UConverter, ConverterDeleter>;
 // A code page's converter on one thread, and what is known of it.
 struct CodePageSlot {
     ConverterPtr conv;  // none: the code page is not supported
+    ConverterPtr utf8;  // reads UTF-8 for conv, opened when first needed
     int callbacks = -1;  // the callbacks set last: 1 stop, 0 substitute
     // ASCII characters the code page writes as the same single byte and reads back, when its
     // tables are stateless: a text of these alone converts to itself without ICU.
@@ -236,12 +266,8 @@ void FindKeptAscii(CodePageSlot& slot) {
     }
 }
 
-// Opening a converter costs far more than using one: keep one per code page and thread, and
-// answer the code page of the last call first.
-CodePageSlot& Slot(int codePage) {
-    thread_local int lastCodePage = 0;
-    thread_local CodePageSlot* last = nullptr;
-    if (last && lastCodePage == codePage) return *last;
+// Opening a converter costs far more than using one: keep one per code page and thread.
+CodePageSlot& OpenSlot(int codePage) {
     thread_local std::map<int, CodePageSlot> slots;
     auto [it, opened] = slots.try_emplace(codePage);
     CodePageSlot& slot = it->second;
@@ -258,14 +284,28 @@ CodePageSlot& Slot(int codePage) {
             }
         }
     }
-    lastCodePage = codePage;
-    last = &slot;
     return slot;
+}
+
+// Texts come in runs of one code page: the last one is answered first.
+struct LastSlot {
+    int codePage = 0;
+    CodePageSlot* slot = nullptr;
+};
+thread_local LastSlot lastSlot;
+
+CodePageSlot& Slot(int codePage) {
+    if (!lastSlot.slot || lastSlot.codePage != codePage) lastSlot = {codePage, &OpenSlot(codePage)};
+    return *lastSlot.slot;
+}
+
+[[noreturn]] void RaiseUnsupported(int codePage) {
+    throw EConvertError(Format("Code page %d is not supported", {codePage}));
 }
 
 CodePageSlot& SupportedSlot(int codePage) {
     CodePageSlot& slot = Slot(codePage);
-    if (!slot.conv) throw EConvertError(Format("Code page %d is not supported", {codePage}));
+    if (!slot.conv) RaiseUnsupported(codePage);
     return slot;
 }
 
@@ -336,7 +376,7 @@ void ValidateUtf8(std::string_view s) {
     while (i < s.size()) {
         if (static_cast<unsigned char>(s[i]) < 0x80) {
             ++i;
-        } else if (!DecodeUtf8At(s, i, cp)) {
+        } else if (!ReadUtf8(s, i, cp)) {
             RaiseInvalidUtf8(s, i);
         }
     }
@@ -400,13 +440,25 @@ std::string EncodeCodePageStrict(std::u16string_view text, int codePage) { retur
 std::u16string DecodeCodePageStrict(std::string_view bytes, int codePage) { return Decode(bytes, codePage, true); }
 
 std::string Utf8ToCodePage(std::string_view utf8, int codePage) {
-    ValidateUtf8(utf8);
-    if (codePage == CP_UTF8) return std::string(utf8);
-    if (utf8.empty()) return {};
-    CodePageSlot& slot = SupportedSlot(codePage);
+    if (codePage == CP_UTF8 || utf8.empty()) {
+        ValidateUtf8(utf8);
+        return std::string(utf8);
+    }
+    CodePageSlot& slot = Slot(codePage);
+    if (!slot.conv) {
+        ValidateUtf8(utf8);
+        RaiseUnsupported(codePage);
+    }
     if (KeptAsIs(slot, utf8)) return std::string(utf8);
     UConverter* conv = Prepared(slot, false);
-    UConverter* fromUtf8 = SupportedSlot(CP_UTF8).conv.get();
+    if (!slot.utf8) {
+        // ICU reads the UTF-8 and stops at what is not well-formed, as ValidateUtf8 does.
+        UErrorCode status = U_ZERO_ERROR;
+        slot.utf8.reset(ucnv_open("UTF-8", &status));
+        if (U_FAILURE(status) || !slot.utf8) throw EConvertError("UTF-8 cannot be read");
+        ucnv_setToUCallBack(slot.utf8.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    }
+    UConverter* fromUtf8 = slot.utf8.get();
     // UTF-8 has at least as many bytes as UTF-16 has units.
     const auto capacity = static_cast<size_t>(UCNV_GET_MAX_BYTES_FOR_STRING(utf8.size(), ucnv_getMaxCharSize(conv)));
     return Converted<std::string>(capacity, [&](char* out, size_t size) {
@@ -418,7 +470,10 @@ std::string Utf8ToCodePage(std::string_view utf8, int codePage) {
         UErrorCode status = U_ZERO_ERROR;
         ucnv_convertEx(conv, fromUtf8, &target, out + size, &source, utf8.data() + utf8.size(), pivot, &pivotSource,
                        &pivotTarget, pivot + std::size(pivot), true, true, &status);
-        if (U_FAILURE(status)) RaiseUnwritable(codePage, status);
+        if (U_FAILURE(status)) {
+            ValidateUtf8(utf8);  // raises for malformed UTF-8
+            RaiseUnwritable(codePage, status);
+        }
         return static_cast<size_t>(target - out);
     });
 }
