@@ -1,6 +1,8 @@
 #include "module/lib/LibStrs.h"
 
 #include <array>
+#include <utility>
+#include <vector>
 
 #include "platform/os/Clock.h"
 #include "platform/os/Environment.h"
@@ -168,15 +170,17 @@ std::u16string PackVarList(std::string_view head, const Variant& list) {
 
 // ---- Code pages --------------------------------------------------------------------------------
 
+namespace {
+// A code page the system cannot convert falls back to the default conversion, UTF-8 (lenient).
+int ConvertibleCodePage(int codePage) { return rtl::IsCodePageSupported(codePage) ? codePage : rtl::CP_UTF8; }
+}  // namespace
+
 std::string WideToAnsiCP(std::u16string_view text, int codePage) {
-    // A code page the system cannot convert falls back to the default conversion.
-    if (!rtl::IsCodePageSupported(codePage)) return rtl::WideToUtf8Lenient(text);
-    return rtl::EncodeCodePage(text, codePage);
+    return rtl::EncodeCodePage(text, ConvertibleCodePage(codePage));
 }
 
 std::u16string AnsiToWideCP(std::string_view text, int codePage) {
-    if (!rtl::IsCodePageSupported(codePage)) return rtl::Utf8ToWideLenient(text);
-    return rtl::DecodeCodePage(text, codePage);
+    return rtl::DecodeCodePage(text, ConvertibleCodePage(codePage));
 }
 
 namespace {
@@ -185,53 +189,87 @@ void LogConversionError(const char* line, const std::exception& e) {
     WriteAlertLog("libstrs", std::string(line) + e.what(), "D");
 }
 
-// Wide text -> bytes of the code page, kept as a byte string.
-Variant EncodedScalar(const Variant& v, int codePage) { return Variant(WideToAnsiCP(v.AsWide(), codePage)); }
+// Wide text -> bytes of the code page, kept as a byte string; a byte-string scalar is read as
+// UTF-8 text and goes to the code page in one pass.
+struct ToAnsi {
+    int codePage;
+    Variant Scalar(const Variant& v) {
+        if (v.Type() == VarType::OleStr) return Element(v);
+        return Variant(rtl::Utf8ToCodePage(v.Bytes(), codePage));
+    }
+    Variant Element(const Variant& v) { return Variant(rtl::EncodeCodePage(v.Wide(), codePage)); }
+};
 
-// A string read as bytes of the system's own encoding, re-decoded with the code page.
-Variant DecodedScalar(const Variant& v, int codePage) {
-    const std::string bytes = v.Type() == VarType::OleStr ? rtl::WideToUtf8(v.Wide()) : v.Bytes();
-    return Variant(AnsiToWideCP(bytes, codePage));
-}
+// A string read as bytes of the system's own encoding (a wide string as its UTF-8), re-decoded
+// with the code page.
+struct ToWide {
+    int codePage;
+    std::string utf8;  // reused by every element of a call
+    Variant Scalar(const Variant& v) {
+        if (v.Type() == VarType::OleStr) return Element(v);
+        return Variant(rtl::DecodeCodePage(v.Bytes(), codePage));
+    }
+    Variant Element(const Variant& v) {
+        rtl::WideToUtf8(v.Wide(), utf8);
+        return Variant(rtl::DecodeCodePage(utf8, codePage));
+    }
+};
 
-}  // namespace
+// The walk both conversions share, building the result from the input in one pass: a scalar
+// string is converted; a one-dimensional array has its wide strings converted and its arrays
+// walked again; a two-dimensional array has only its wide strings converted; anything else is
+// copied. On any error the input is returned and logged; an array inside an array answers for
+// itself, so the outer one goes on.
+template <typename Codec>
+class Walk {
+public:
+    Walk(Codec codec, const char* logLine) : codec_(std::move(codec)), logLine_(logLine) {}
 
-namespace {
-
-// The walk both conversions share: a scalar string is converted; a one-dimensional array has its
-// wide strings converted and its arrays walked again; a two-dimensional array has only its
-// wide strings converted; anything else stays. On any error the input is returned and logged.
-template <typename Convert>
-Variant ConvertStrings(const Variant& v, int codePage, Convert convert, const char* logLine) {
-    try {
-        switch (v.Type()) {
-            case VarType::OleStr:
-            case VarType::String: return convert(v, codePage);
-            case VarType::Array: break;
-            default: return v;
+    Variant Convert(const Variant& v) {
+        try {
+            switch (v.Type()) {
+                case VarType::OleStr:
+                case VarType::String: return codec_.Scalar(v);
+                case VarType::Array: return Variant(Converted(v.Arr()));
+                default: return v;
+            }
+        } catch (const std::exception& e) {
+            LogConversionError(logLine_, e);
+            return v;
         }
-        Variant r = v;
-        rtl::VarArray& a = r.Arr();
-        if (a.DimCount() > 2) return r;
-        for (Variant& e : a.Items()) {
-            if (e.IsArray() && a.DimCount() == 1) {
-                e = ConvertStrings(e, codePage, convert, logLine);
+    }
+
+private:
+    rtl::VarArray Converted(const rtl::VarArray& a) {
+        if (a.DimCount() > 2) return a;
+        const bool nested = a.DimCount() == 1;
+        std::vector<Variant> items;
+        items.reserve(a.ElementCount());
+        for (const Variant& e : a.Items()) {
+            if (e.IsArray() && nested) {
+                items.push_back(Convert(e));
             } else if (e.Type() == VarType::OleStr) {
-                e = convert(e, codePage);
+                items.push_back(codec_.Element(e));
+            } else {
+                items.push_back(e);
             }
         }
-        return r;
-    } catch (const std::exception& e) {
-        LogConversionError(logLine, e);
-        return v;
+        return rtl::VarArray(a, std::move(items));
     }
-}
+
+    Codec codec_;
+    const char* logLine_;
+};
 
 }  // namespace
 
-Variant VarToAnsiCP(const Variant& v, int codePage) { return ConvertStrings(v, codePage, EncodedScalar, "LINE[2735] "); }
+Variant VarToAnsiCP(const Variant& v, int codePage) {
+    return Walk<ToAnsi>(ToAnsi{ConvertibleCodePage(codePage)}, "LINE[2735] ").Convert(v);
+}
 
-Variant VarToWideCP(const Variant& v, int codePage) { return ConvertStrings(v, codePage, DecodedScalar, "LINE[115] "); }
+Variant VarToWideCP(const Variant& v, int codePage) {
+    return Walk<ToWide>(ToWide{ConvertibleCodePage(codePage), {}}, "LINE[115] ").Convert(v);
+}
 
 // ---- Dialogs -----------------------------------------------------------------------------------
 

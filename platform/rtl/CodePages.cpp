@@ -6,9 +6,11 @@
 #include <unicode/ucnv_err.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <type_traits>
 
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Variants.h"
@@ -16,10 +18,11 @@
 namespace rtl {
 
 namespace {
-constexpr char16_t kReplacement = 0xFFFD;
-}  // namespace
 
-bool DecodeUtf8At(std::string_view s, size_t& i, char32_t& cp) {
+constexpr char16_t kReplacement = 0xFFFD;
+
+// Inlined where whole texts are read.
+inline bool ReadUtf8(std::string_view s, size_t& i, char32_t& cp) {
     const auto b0 = static_cast<unsigned char>(s[i]);
     if (b0 < 0x80) {
         cp = b0;
@@ -47,6 +50,9 @@ bool DecodeUtf8At(std::string_view s, size_t& i, char32_t& cp) {
     i += len;
     return true;
 }
+}  // namespace
+
+bool DecodeUtf8At(std::string_view s, size_t& i, char32_t& cp) { return ReadUtf8(s, i, cp); }
 
 bool DecodeUtf16At(std::u16string_view s, size_t& i, char32_t& cp) {
     cp = s[i++];
@@ -131,6 +137,10 @@ size_t Utf8CharCount(std::string_view s) {
 
 namespace {
 
+[[noreturn]] void RaiseInvalidUtf8(std::string_view s, size_t i) {
+    throw EConvertError(Format("Invalid UTF-8 byte $%.2x at position %d", {int(static_cast<unsigned char>(s[i])), int(i + 1)}));
+}
+
 template <bool Strict>
 std::u16string Utf8ToWideImpl(std::string_view s) {
     std::u16string out;
@@ -144,10 +154,10 @@ std::u16string Utf8ToWideImpl(std::string_view s) {
             continue;
         }
         char32_t cp;
-        if (DecodeUtf8At(s, i, cp)) {
+        if (ReadUtf8(s, i, cp)) {
             AppendUtf16(out, cp);
         } else if constexpr (Strict) {
-            throw EConvertError(Format("Invalid UTF-8 byte $%.2x at position %d", {int(b), int(i + 1)}));
+            RaiseInvalidUtf8(s, i);
         } else {
             out.push_back(kReplacement);
             ++i;
@@ -156,12 +166,39 @@ std::u16string Utf8ToWideImpl(std::string_view s) {
     return out;
 }
 
+inline char* WriteUtf8(char* p, char32_t cp) {
+    if (cp < 0x80) {
+        *p++ = static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        *p++ = static_cast<char>(0xC0 | (cp >> 6));
+        *p++ = static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        *p++ = static_cast<char>(0xE0 | (cp >> 12));
+        *p++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *p++ = static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        *p++ = static_cast<char>(0xF0 | (cp >> 18));
+        *p++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        *p++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *p++ = static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return p;
+}
+
+// Appends to out.
 template <bool Strict>
-std::string WideToUtf8Impl(std::u16string_view s) {
-    std::string out;
-    out.reserve(s.size() * 3 / 2 + 1);
+void WideToUtf8Impl(std::u16string_view s, std::string& out) {
+    const size_t start = out.size();
+    out.resize(start + s.size() * 3);  // a UTF-16 unit never takes more than 3 bytes
+    char* p = out.data() + start;
     size_t i = 0;
     while (i < s.size()) {
+        const char16_t u = s[i];
+        if (u < 0xD800 || u > 0xDFFF) {  // one unit, one character
+            p = WriteUtf8(p, u);
+            ++i;
+            continue;
+        }
         char32_t c;
         if (!DecodeUtf16At(s, i, c)) {
             if constexpr (Strict) {
@@ -170,8 +207,16 @@ std::string WideToUtf8Impl(std::u16string_view s) {
                 c = kReplacement;
             }
         }
-        AppendUtf8(out, c);
+        p = WriteUtf8(p, c);
     }
+    out.resize(static_cast<size_t>(p - out.data()));
+}
+
+template <bool Strict>
+std::string WideToUtf8Impl(std::u16string_view s) {
+    std::string out;
+    out.reserve(s.size() * 3 / 2 + 1);
+    WideToUtf8Impl<Strict>(s, out);
     return out;
 }
 
@@ -180,74 +225,171 @@ struct ConverterDeleter {
 };
 using ConverterPtr = std::unique_ptr<UConverter, ConverterDeleter>;
 
-// Opening a converter costs far more than using one: keep one per code page and thread.
-UConverter* CachedConverter(int codePage) {
-    thread_local std::map<int, ConverterPtr> cache;
-    auto it = cache.find(codePage);
-    if (it != cache.end()) return it->second.get();
-    const std::string name = CodePageConverterName(codePage);
-    if (name.empty()) throw EConvertError(Format("Code page %d is not supported", {codePage}));
-    UErrorCode status = U_ZERO_ERROR;
-    ConverterPtr conv(ucnv_open(name.c_str(), &status));
-    if (U_FAILURE(status) || !conv) throw EConvertError(Format("Code page %d is not supported", {codePage}));
-    // Unmappable characters become "?", as the platform's conversions do.
-    status = U_ZERO_ERROR;
-    ucnv_setSubstChars(conv.get(), "?", 1, &status);
-    UConverter* raw = conv.get();
-    cache.emplace(codePage, std::move(conv));
-    return raw;
+// A code page's converter on one thread, and what is known of it.
+struct CodePageSlot {
+    ConverterPtr conv;  // none: the code page is not supported
+    ConverterPtr utf8;  // reads UTF-8 for conv, opened when first needed
+    int callbacks = -1;  // the callbacks set last: 1 stop, 0 substitute
+    // ASCII characters the code page writes as the same single byte and reads back, when its
+    // tables are stateless: a text of these alone converts to itself without ICU.
+    std::array<bool, 128> keepsAscii{};
+};
+
+UConverter* Prepared(CodePageSlot& slot, bool strict) {
+    UConverter* conv = slot.conv.get();
+    if (slot.callbacks != int(strict)) {
+        UErrorCode status = U_ZERO_ERROR;
+        if (strict) {
+            ucnv_setFromUCallBack(conv, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+            ucnv_setToUCallBack(conv, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+        } else {
+            ucnv_setFromUCallBack(conv, UCNV_FROM_U_CALLBACK_SUBSTITUTE, nullptr, nullptr, nullptr, &status);
+            ucnv_setToUCallBack(conv, UCNV_TO_U_CALLBACK_SUBSTITUTE, nullptr, nullptr, nullptr, &status);
+        }
+        slot.callbacks = int(strict);
+    }
+    return conv;
 }
 
-void SetCallbacks(UConverter* conv, bool strict) {
-    UErrorCode status = U_ZERO_ERROR;
-    if (strict) {
-        ucnv_setFromUCallBack(conv, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-        ucnv_setToUCallBack(conv, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-    } else {
-        ucnv_setFromUCallBack(conv, UCNV_FROM_U_CALLBACK_SUBSTITUTE, nullptr, nullptr, nullptr, &status);
-        ucnv_setToUCallBack(conv, UCNV_TO_U_CALLBACK_SUBSTITUTE, nullptr, nullptr, nullptr, &status);
+void FindKeptAscii(CodePageSlot& slot) {
+    const UConverterType type = ucnv_getType(slot.conv.get());
+    if (type != UCNV_SBCS && type != UCNV_DBCS && type != UCNV_MBCS) return;
+    UConverter* conv = Prepared(slot, true);  // only real mappings count, no substitutes
+    for (char16_t c = 0; c < 0x80; ++c) {
+        const char byte = static_cast<char>(c);
+        char bytes[8];
+        UChar chars[4];
+        UErrorCode status = U_ZERO_ERROR;
+        const int32_t nb = ucnv_fromUChars(conv, bytes, sizeof bytes, reinterpret_cast<const UChar*>(&c), 1, &status);
+        const int32_t nc = ucnv_toUChars(conv, chars, 4, &byte, 1, &status);
+        slot.keepsAscii[c] = U_SUCCESS(status) && nb == 1 && bytes[0] == byte && nc == 1 && chars[0] == c;
     }
+}
+
+// Opening a converter costs far more than using one: keep one per code page and thread.
+CodePageSlot& OpenSlot(int codePage) {
+    thread_local std::map<int, CodePageSlot> slots;
+    auto [it, opened] = slots.try_emplace(codePage);
+    CodePageSlot& slot = it->second;
+    if (opened) {
+        if (const std::string name = CodePageConverterName(codePage); !name.empty()) {
+            UErrorCode status = U_ZERO_ERROR;
+            ConverterPtr conv(ucnv_open(name.c_str(), &status));
+            if (U_SUCCESS(status) && conv) {
+                // Unmappable characters become "?", as the platform's conversions do.
+                status = U_ZERO_ERROR;
+                ucnv_setSubstChars(conv.get(), "?", 1, &status);
+                slot.conv = std::move(conv);
+                FindKeptAscii(slot);
+            }
+        }
+    }
+    return slot;
+}
+
+// Texts come in runs of one code page: the last one is answered first.
+struct LastSlot {
+    int codePage = 0;
+    CodePageSlot* slot = nullptr;
+};
+thread_local LastSlot lastSlot;
+
+CodePageSlot& Slot(int codePage) {
+    if (!lastSlot.slot || lastSlot.codePage != codePage) lastSlot = {codePage, &OpenSlot(codePage)};
+    return *lastSlot.slot;
+}
+
+[[noreturn]] void RaiseUnsupported(int codePage) {
+    throw EConvertError(Format("Code page %d is not supported", {codePage}));
+}
+
+CodePageSlot& SupportedSlot(int codePage) {
+    CodePageSlot& slot = Slot(codePage);
+    if (!slot.conv) RaiseUnsupported(codePage);
+    return slot;
+}
+
+template <typename Char>
+bool KeptAsIs(const CodePageSlot& slot, std::basic_string_view<Char> text) {
+    for (const Char ch : text) {
+        const auto c = static_cast<std::make_unsigned_t<Char>>(ch);
+        if (c >= 0x80 || !slot.keepsAscii[c]) return false;
+    }
+    return true;
+}
+
+// ICU writes into a buffer the thread reuses and the result is made at its exact size (short
+// results then need no memory of their own); long texts are converted straight into the result.
+template <typename String, typename Convert>
+String Converted(size_t capacity, Convert convert) {
+    constexpr size_t kReusedLimit = 64 * 1024;
+    if (capacity > kReusedLimit) {
+        String out(capacity, 0);
+        out.resize(convert(out.data(), capacity));
+        return out;
+    }
+    thread_local String reused;
+    if (reused.size() < capacity) reused.resize(capacity);
+    return String(reused.data(), convert(reused.data(), capacity));
+}
+
+[[noreturn]] void RaiseUnwritable(int codePage, UErrorCode status) {
+    throw EConvertError(Format("Text cannot be written in code page %d (%s)", {codePage, u_errorName(status)}));
 }
 
 std::string Encode(std::u16string_view text, int codePage, bool strict) {
     if (codePage == CP_UTF8) return strict ? WideToUtf8(text) : WideToUtf8Lenient(text);
     if (text.empty()) return {};
-    UConverter* conv = CachedConverter(codePage);
-    SetCallbacks(conv, strict);
-    ucnv_resetFromUnicode(conv);
-    std::string out(static_cast<size_t>(UCNV_GET_MAX_BYTES_FOR_STRING(text.size(), ucnv_getMaxCharSize(conv))), '\0');
-    UErrorCode status = U_ZERO_ERROR;
-    const int32_t n = ucnv_fromUChars(conv, out.data(), static_cast<int32_t>(out.size()),
-                                      reinterpret_cast<const UChar*>(text.data()), static_cast<int32_t>(text.size()),
-                                      &status);
-    if (U_FAILURE(status)) {
-        throw EConvertError(Format("Text cannot be written in code page %d (%s)", {codePage, u_errorName(status)}));
-    }
-    out.resize(static_cast<size_t>(n));
-    return out;
+    CodePageSlot& slot = SupportedSlot(codePage);
+    if (KeptAsIs(slot, text)) return std::string(text.begin(), text.end());
+    UConverter* conv = Prepared(slot, strict);
+    const auto capacity = static_cast<size_t>(UCNV_GET_MAX_BYTES_FOR_STRING(text.size(), ucnv_getMaxCharSize(conv)));
+    return Converted<std::string>(capacity, [&](char* out, size_t size) {
+        UErrorCode status = U_ZERO_ERROR;
+        const int32_t n = ucnv_fromUChars(conv, out, static_cast<int32_t>(size), reinterpret_cast<const UChar*>(text.data()),
+                                          static_cast<int32_t>(text.size()), &status);
+        if (U_FAILURE(status)) RaiseUnwritable(codePage, status);
+        return static_cast<size_t>(n);
+    });
 }
 
 std::u16string Decode(std::string_view bytes, int codePage, bool strict) {
     if (codePage == CP_UTF8) return strict ? Utf8ToWide(bytes) : Utf8ToWideLenient(bytes);
     if (bytes.empty()) return {};
-    UConverter* conv = CachedConverter(codePage);
-    SetCallbacks(conv, strict);
-    ucnv_resetToUnicode(conv);
-    std::u16string out(bytes.size() * 2 + 1, u'\0');
-    UErrorCode status = U_ZERO_ERROR;
-    const int32_t n = ucnv_toUChars(conv, reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()),
-                                    bytes.data(), static_cast<int32_t>(bytes.size()), &status);
-    if (U_FAILURE(status)) {
-        throw EConvertError(Format("Bytes cannot be read in code page %d (%s)", {codePage, u_errorName(status)}));
+    CodePageSlot& slot = SupportedSlot(codePage);
+    if (KeptAsIs(slot, bytes)) return std::u16string(bytes.begin(), bytes.end());
+    UConverter* conv = Prepared(slot, strict);
+    return Converted<std::u16string>(bytes.size() * 2 + 1, [&](char16_t* out, size_t size) {
+        UErrorCode status = U_ZERO_ERROR;
+        const int32_t n = ucnv_toUChars(conv, reinterpret_cast<UChar*>(out), static_cast<int32_t>(size), bytes.data(),
+                                        static_cast<int32_t>(bytes.size()), &status);
+        if (U_FAILURE(status)) {
+            throw EConvertError(Format("Bytes cannot be read in code page %d (%s)", {codePage, u_errorName(status)}));
+        }
+        return static_cast<size_t>(n);
+    });
+}
+
+void ValidateUtf8(std::string_view s) {
+    size_t i = 0;
+    char32_t cp;
+    while (i < s.size()) {
+        if (static_cast<unsigned char>(s[i]) < 0x80) {
+            ++i;
+        } else if (!ReadUtf8(s, i, cp)) {
+            RaiseInvalidUtf8(s, i);
+        }
     }
-    out.resize(static_cast<size_t>(n));
-    return out;
 }
 
 }  // namespace
 
 std::u16string Utf8ToWide(std::string_view s) { return Utf8ToWideImpl<true>(s); }
 std::string WideToUtf8(std::u16string_view s) { return WideToUtf8Impl<true>(s); }
+void WideToUtf8(std::u16string_view s, std::string& out) {
+    out.clear();
+    WideToUtf8Impl<true>(s, out);
+}
 std::u16string Utf8ToWideLenient(std::string_view s) { return Utf8ToWideImpl<false>(s); }
 std::string WideToUtf8Lenient(std::u16string_view s) { return WideToUtf8Impl<false>(s); }
 
@@ -290,20 +432,51 @@ std::string CodePageConverterName(int codePage) {
     return {};
 }
 
-bool IsCodePageSupported(int codePage) {
-    if (codePage == CP_UTF8) return true;
-    try {
-        CachedConverter(codePage);
-        return true;
-    } catch (const EConvertError&) {
-        return false;
-    }
-}
+bool IsCodePageSupported(int codePage) { return codePage == CP_UTF8 || Slot(codePage).conv != nullptr; }
 
 std::string EncodeCodePage(std::u16string_view text, int codePage) { return Encode(text, codePage, false); }
 std::u16string DecodeCodePage(std::string_view bytes, int codePage) { return Decode(bytes, codePage, false); }
 std::string EncodeCodePageStrict(std::u16string_view text, int codePage) { return Encode(text, codePage, true); }
 std::u16string DecodeCodePageStrict(std::string_view bytes, int codePage) { return Decode(bytes, codePage, true); }
+
+std::string Utf8ToCodePage(std::string_view utf8, int codePage) {
+    if (codePage == CP_UTF8 || utf8.empty()) {
+        ValidateUtf8(utf8);
+        return std::string(utf8);
+    }
+    CodePageSlot& slot = Slot(codePage);
+    if (!slot.conv) {
+        ValidateUtf8(utf8);
+        RaiseUnsupported(codePage);
+    }
+    if (KeptAsIs(slot, utf8)) return std::string(utf8);
+    UConverter* conv = Prepared(slot, false);
+    if (!slot.utf8) {
+        // ICU reads the UTF-8 and stops at what is not well-formed, as ValidateUtf8 does.
+        UErrorCode status = U_ZERO_ERROR;
+        slot.utf8.reset(ucnv_open("UTF-8", &status));
+        if (U_FAILURE(status) || !slot.utf8) throw EConvertError("UTF-8 cannot be read");
+        ucnv_setToUCallBack(slot.utf8.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    }
+    UConverter* fromUtf8 = slot.utf8.get();
+    // UTF-8 has at least as many bytes as UTF-16 has units.
+    const auto capacity = static_cast<size_t>(UCNV_GET_MAX_BYTES_FOR_STRING(utf8.size(), ucnv_getMaxCharSize(conv)));
+    return Converted<std::string>(capacity, [&](char* out, size_t size) {
+        UChar pivot[256];
+        UChar* pivotSource = pivot;
+        UChar* pivotTarget = pivot;
+        char* target = out;
+        const char* source = utf8.data();
+        UErrorCode status = U_ZERO_ERROR;
+        ucnv_convertEx(conv, fromUtf8, &target, out + size, &source, utf8.data() + utf8.size(), pivot, &pivotSource,
+                       &pivotTarget, pivot + std::size(pivot), true, true, &status);
+        if (U_FAILURE(status)) {
+            ValidateUtf8(utf8);  // raises for malformed UTF-8
+            RaiseUnwritable(codePage, status);
+        }
+        return static_cast<size_t>(target - out);
+    });
+}
 
 int CompareLocaleText(std::string_view a, std::string_view b, bool ignoreCase) {
     // One collator per code page and strength and thread; building one takes a while.

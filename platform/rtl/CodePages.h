@@ -18,6 +18,8 @@ std::u16string Utf8ToWide(std::string_view s);
 std::string WideToUtf8(std::u16string_view s);
 std::u16string Utf8ToWideLenient(std::string_view s);
 std::string WideToUtf8Lenient(std::u16string_view s);
+// WideToUtf8 into out, reusing its storage.
+void WideToUtf8(std::u16string_view s, std::string& out);
 bool IsValidUtf8(std::string_view s);
 // The length of the well-formed UTF-8 sequence at s[i], or 0 when the bytes there are none.
 size_t Utf8SequenceLength(std::string_view s, size_t i);
@@ -53,6 +55,10 @@ bool IsCodePageSupported(int codePage);
 // raises EConvertError.
 std::string EncodeCodePage(std::u16string_view text, int codePage);
 std::u16string DecodeCodePage(std::string_view bytes, int codePage);
+
+// UTF-8 text to the bytes of a code page in one pass: the same as EncodeCodePage(Utf8ToWide(utf8)),
+// raising as Utf8ToWide on malformed UTF-8.
+std::string Utf8ToCodePage(std::string_view utf8, int codePage);
 
 // Strict forms: raise EConvertError naming the first character or byte that does not convert.
 std::string EncodeCodePageStrict(std::u16string_view text, int codePage);

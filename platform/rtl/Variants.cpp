@@ -235,6 +235,11 @@ VarArray::VarArray(int low0, int high0, int low1, int high1) : dims_(2) {
     items_.resize(static_cast<size_t>(high0 - low0 + 1) * static_cast<size_t>(high1 - low1 + 1));
 }
 
+VarArray::VarArray(const VarArray& shape, std::vector<Variant> items)
+    : dims_(shape.dims_), low_{shape.low_[0], shape.low_[1]}, high_{shape.high_[0], shape.high_[1]}, items_(std::move(items)) {
+    if (items_.size() != shape.items_.size()) throw EVariantError("Variant array items do not match its bounds");
+}
+
 int VarArray::LowBound(int dim) const {
     if (dim < 1 || dim > dims_) throw EVariantError("Variant array dimension out of range");
     return low_[dim - 1];

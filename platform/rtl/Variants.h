@@ -123,6 +123,8 @@ public:
     VarArray() = default;
     VarArray(int low, int high);
     VarArray(int low0, int high0, int low1, int high1);
+    // The dimensions and bounds of shape, holding items (one for each of its elements).
+    VarArray(const VarArray& shape, std::vector<Variant> items);
 
     int DimCount() const noexcept { return dims_; }
     int LowBound(int dim = 1) const;   // dim counts from 1

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "module/lib/LibStrs.h"
 #include "platform/os/Clock.h"
 #include "platform/os/Files.h"
@@ -246,6 +250,126 @@ TEST_F(CodePageConversion, FailuresReturnTheInputAndWriteTheLog) {
     const std::string log = kpatest::ReadFile(root.File("Log/Alert_libstrs_20240305.log"));
     EXPECT_NE(log.find("[2024/03/05 08:09:10:011] LINE[2735] Invalid UTF-8"), std::string::npos) << log;
     EXPECT_NE(log.find("] LINE[115] Unpaired surrogate"), std::string::npos) << log;
+}
+
+// Every array of a and b has the same dimensions and bounds, at every depth.
+void ExpectSameShapes(const Variant& a, const Variant& b, const std::string& where) {
+    ASSERT_EQ(a.IsArray(), b.IsArray()) << where;
+    if (!a.IsArray()) return;
+    const rtl::VarArray& x = a.Arr();
+    const rtl::VarArray& y = b.Arr();
+    ASSERT_EQ(x.DimCount(), y.DimCount()) << where;
+    for (int d = 1; d <= x.DimCount(); ++d) {
+        EXPECT_EQ(x.LowBound(d), y.LowBound(d)) << where << " dimension " << d;
+        EXPECT_EQ(x.HighBound(d), y.HighBound(d)) << where << " dimension " << d;
+    }
+    ASSERT_EQ(x.ElementCount(), y.ElementCount()) << where;
+    for (size_t k = 0; k < x.ElementCount(); ++k) {
+        ExpectSameShapes(x.Items()[k], y.Items()[k], where + "/" + std::to_string(k));
+    }
+}
+
+TEST_F(CodePageConversion, ArraysKeepTheirBoundsAtEveryDepth) {
+    Variant inner = VarArrayCreate(5, 6);
+    inner[5] = u"甲";
+    inner[6] = 8;
+    Variant grid = VarArrayCreate(2, 3, 1, 2);
+    grid(2, 1) = u"乙";
+    grid(3, 2) = Variant::FromDate(45356);
+    Variant payload = VarArrayCreate(1, 4);
+    payload[1] = u"中文";
+    payload[2] = inner;
+    payload[3] = grid;
+    payload[4] = VarArrayCreate(7, 6);
+    for (const int codePage : {936, 950, 65001, 12345}) {
+        const std::string where = std::to_string(codePage);
+        const Variant ansi = VarToAnsiCP(payload, codePage);
+        ExpectSameShapes(ansi, payload, where);
+        EXPECT_EQ(ansi[2][5].Bytes(), WideToAnsiCP(u"甲", codePage)) << where;
+        EXPECT_EQ(ansi[2][6].AsInteger(), 8) << where;
+        EXPECT_EQ(ansi[3](2, 1).Bytes(), WideToAnsiCP(u"乙", codePage)) << where;
+        EXPECT_TRUE(ansi[3](3, 2).Identical(grid(3, 2))) << where;
+        const Variant wide = VarToWideCP(payload, codePage);
+        ExpectSameShapes(wide, payload, where);
+        // Inside arrays a wide string is read through its UTF-8 bytes.
+        EXPECT_EQ(wide[2][5].Wide(), AnsiToWideCP(rtl::WideToUtf8(u"甲"), codePage)) << where;
+        EXPECT_EQ(wide[3](2, 1).Wide(), AnsiToWideCP(rtl::WideToUtf8(u"乙"), codePage)) << where;
+    }
+    // UTF-8 reads a wide string back as it was; so does a code page that keeps ASCII, for ASCII.
+    EXPECT_TRUE(VarToWideCP(payload, 65001).Identical(payload));
+    const Variant ascii = VarArrayOf({u"EMP001", VarArrayOf({u"spDept", 3}), u""});
+    EXPECT_TRUE(VarToWideCP(ascii, 936).Identical(ascii));
+    EXPECT_EQ(TodayLog(), "");
+}
+
+TEST_F(CodePageConversion, AFailingStringLeavesItsOwnArrayAsItCame) {
+    os::ScopedClock clock(EncodeDate(2024, 3, 5) + rtl::EncodeTime(8, 9, 10, 11));
+    // Unpaired surrogates cannot be written as UTF-8; the two fail with different messages.
+    const Variant early(std::u16string{char16_t(0xD800)});
+    const Variant late(std::u16string{u'x', char16_t(0xDC00)});
+    const std::string earlyLine = "LINE[115] Unpaired surrogate $D800 at position 1";
+    const std::string lateLine = "LINE[115] Unpaired surrogate $DC00 at position 2";
+    const auto decoded = [](std::u16string_view text) { return Variant(AnsiToWideCP(rtl::WideToUtf8(text), 936)); };
+    const struct {
+        const char* name;
+        Variant payload;
+        Variant expected;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"in the outer array", VarArrayOf({u"甲", late, u"乙"}), VarArrayOf({u"甲", late, u"乙"}), {lateLine}},
+        {"in an inner array", VarArrayOf({u"甲", VarArrayOf({u"丙", late}), u"乙"}),
+         VarArrayOf({decoded(u"甲"), VarArrayOf({u"丙", late}), decoded(u"乙")}), {lateLine}},
+        {"after an inner array that failed", VarArrayOf({VarArrayOf({u"丙", early}), u"甲", late}),
+         VarArrayOf({VarArrayOf({u"丙", early}), u"甲", late}), {earlyLine, lateLine}},
+        {"before an inner array", VarArrayOf({early, VarArrayOf({late})}), VarArrayOf({early, VarArrayOf({late})}),
+         {earlyLine}},
+        {"in two inner arrays", VarArrayOf({VarArrayOf({early}), u"甲", VarArrayOf({u"乙", VarArrayOf({late})})}),
+         VarArrayOf({VarArrayOf({early}), decoded(u"甲"), VarArrayOf({decoded(u"乙"), VarArrayOf({late})})}),
+         {earlyLine, lateLine}},
+    };
+    for (const auto& c : cases) {
+        const size_t logged = TodayLog().size();
+        const Variant r = VarToWideCP(c.payload, 936);
+        EXPECT_TRUE(r.Identical(c.expected)) << c.name;
+        ExpectSameShapes(r, c.payload, c.name);
+        // One line for each array that fell back, in the order the walk met them.
+        const std::string log = TodayLog().substr(logged);
+        size_t at = 0;
+        for (const std::string& line : c.lines) {
+            const size_t found = log.find("] " + line + "\n", at);
+            ASSERT_NE(found, std::string::npos) << c.name << ": " << line << "\n" << log;
+            at = found + line.size();
+        }
+        EXPECT_EQ(static_cast<size_t>(std::count(log.begin(), log.end(), '\n')), c.lines.size()) << c.name << "\n" << log;
+    }
+}
+
+TEST_F(CodePageConversion, ByteStringScalarsAreReadAsUtf8) {
+    const struct {
+        const char* text;
+        int codePage;
+        std::string bytes;
+    } cases[] = {
+        {"中文a", 936, "\xD6\xD0\xCE\xC4" "a"},
+        {"體", 950, "\xC5\xE9"},
+        {"a한b", 936, "a?b"},
+        {"abc", 936, "abc"},
+        {"中文", 65001, "中文"},
+        // A code page the system does not know converts as UTF-8.
+        {"中文", 12345, "中文"},
+    };
+    for (const auto& c : cases) {
+        const Variant r = VarToAnsiCP(Variant(c.text), c.codePage);
+        EXPECT_EQ(r.Type(), VarType::String) << c.text << " " << c.codePage;
+        EXPECT_EQ(r.Bytes(), c.bytes) << c.text << " " << c.codePage;
+    }
+    const Variant payload = VarArrayOf({u"中文", VarArrayOf({u"體"}), 3});
+    const Variant unknown = VarToAnsiCP(payload, 12345);
+    EXPECT_EQ(unknown[0].Bytes(), "中文");
+    EXPECT_EQ(unknown[1][0].Bytes(), "體");
+    EXPECT_TRUE(VarToWideCP(payload, 12345).Identical(payload));
+    EXPECT_EQ(VarToWideCP(Variant(std::string("中文")), 12345).Wide(), u"中文");
+    EXPECT_EQ(TodayLog(), "");
 }
 
 class AlertLogs : public ::testing::Test {

@@ -29,6 +29,87 @@ TEST(CodePages, UnmappableCharactersBecomeQuestionMarks) {
     EXPECT_TRUE(IsCodePageSupported(950));
 }
 
+// The text of the conversion error a call raises, or "" when it raises none.
+template <typename Call>
+std::string RaisedMessage(Call call) {
+    try {
+        call();
+    } catch (const EConvertError& e) {
+        return e.what();
+    }
+    return {};
+}
+
+TEST(CodePages, Utf8GoesToACodePageAsItsWideTextDoes) {
+    const std::string longText = std::string(30000, 'a') + "中文體한€😀" + std::string(50000, 'z');
+    const std::string texts[] = {
+        "", "abc", "中文", "體", "a한b", "€", "😀x", "A\x1C\x7F\x1A" "B", "部门\x03研发部", longText,
+        // Malformed: a GBK byte pair, an overlong form, a surrogate, a cut-short character.
+        "\xD6\xD0", "ok\xC0\x80", "\xED\xA0\x80", "中\xE4\xB8",
+    };
+    for (const int codePage : {936, 950, 437, 1252, 1200, CP_UTF8, 99999}) {
+        for (const std::string& text : texts) {
+            std::string expected;
+            const std::string expectedError = RaisedMessage([&] { expected = EncodeCodePage(Utf8ToWide(text), codePage); });
+            std::string got;
+            EXPECT_EQ(RaisedMessage([&] { got = Utf8ToCodePage(text, codePage); }), expectedError)
+                << codePage << " " << text.substr(0, 20);
+            EXPECT_EQ(got, expected) << codePage << " " << text.substr(0, 20);
+        }
+    }
+    // Malformed UTF-8 is reported before an unknown code page, as Utf8ToWide reports it.
+    EXPECT_EQ(RaisedMessage([] { Utf8ToCodePage("a\xFF", 99999); }), "Invalid UTF-8 byte $FF at position 2");
+    EXPECT_EQ(RaisedMessage([] { Utf8ToCodePage("a", 99999); }), "Code page 99999 is not supported");
+    EXPECT_EQ(Utf8ToCodePage("", 99999), "");
+}
+
+TEST(CodePages, AsciiTextsFollowEachCodePagesOwnTable) {
+    const struct {
+        int codePage;
+        std::u16string text;
+        std::string bytes;
+    } cases[] = {
+        {936, u"abc 123", "abc 123"},
+        {950, u"A\x01\x7F", "A\x01\x7F"},
+        // The IBM PC table swaps three control characters.
+        {437, u"A\x1C\x7F\x1A" u"B", "A\x1A\x1C\x7F" "B"},
+        {37, u"A1", "\xC1\xF1"},  // EBCDIC
+        {1200, u"AB", std::string("A\0B\0", 4)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(EncodeCodePage(c.text, c.codePage), c.bytes) << c.codePage;
+        EXPECT_EQ(EncodeCodePageStrict(c.text, c.codePage), c.bytes) << c.codePage;
+        EXPECT_EQ(DecodeCodePage(c.bytes, c.codePage), c.text) << c.codePage;
+        EXPECT_EQ(DecodeCodePageStrict(c.bytes, c.codePage), c.text) << c.codePage;
+    }
+}
+
+TEST(CodePages, EachTextConvertsAloneWhateverCameBefore) {
+    // Long texts, short ones after them, code pages and strictness taking turns.
+    const std::u16string longWide(100000, u'中');
+    std::string longGbk;
+    for (int i = 0; i < 100000; ++i) longGbk += "\xD6\xD0";
+    const std::u16string midWide(20000, u'文');
+    std::string midBig5;
+    for (int i = 0; i < 20000; ++i) midBig5 += "\xA4\xE5";
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(EncodeCodePage(longWide, 936), longGbk);
+        EXPECT_EQ(EncodeCodePage(u"中", 936), "\xD6\xD0");
+        EXPECT_EQ(EncodeCodePage(midWide, 950), midBig5);
+        EXPECT_EQ(EncodeCodePage(u"中", 950), "\xA4\xA4");
+        EXPECT_EQ(DecodeCodePage(longGbk, 936), longWide);
+        EXPECT_EQ(DecodeCodePage("\xD6\xD0", 936), u"中");
+        EXPECT_EQ(DecodeCodePage(midBig5, 950), midWide);
+        EXPECT_EQ(DecodeCodePage("\xA4\xE5", 950), u"文");
+        EXPECT_THROW(EncodeCodePageStrict(u"a한b", 936), EConvertError);
+        EXPECT_EQ(EncodeCodePage(u"a한b", 936), "a?b");
+        EXPECT_THROW(DecodeCodePageStrict("\xD6", 936), EConvertError);
+        EXPECT_EQ(DecodeCodePage("a\xD6", 936), u"a\uFFFD");
+        EXPECT_EQ(Utf8ToCodePage("中", 950), "\xA4\xA4");
+        EXPECT_EQ(Utf8ToCodePage("中", 936), "\xD6\xD0");
+    }
+}
+
 TEST(CodePages, Utf8StrictAndLenient) {
     EXPECT_EQ(Utf8ToWide("a中😀"), u"a中😀");
     EXPECT_EQ(WideToUtf8(u"a中😀"), "a中😀");
@@ -39,6 +120,18 @@ TEST(CodePages, Utf8StrictAndLenient) {
     EXPECT_THROW(WideToUtf8(std::u16string(1, char16_t(0xD800))), EConvertError);
     EXPECT_TRUE(IsValidUtf8("中文"));
     EXPECT_FALSE(IsValidUtf8("\xD6\xD0"));
+}
+
+TEST(CodePages, WideToUtf8IntoABufferReplacesItsContent) {
+    const std::u16string texts[] = {u"", u"abc", u"é", u"中文", u"a😀b", std::u16string(5000, u'體')};
+    std::string out = "left over";
+    for (const std::u16string& text : texts) {
+        WideToUtf8(text, out);
+        EXPECT_EQ(out, WideToUtf8(text));
+    }
+    const std::u16string lone{u'a', char16_t(0xDC00)};
+    EXPECT_EQ(RaisedMessage([&] { WideToUtf8(lone, out); }), RaisedMessage([&] { WideToUtf8(lone); }));
+    EXPECT_EQ(RaisedMessage([&] { WideToUtf8(lone); }), "Unpaired surrogate $DC00 at position 2");
 }
 
 TEST(Utf8CodePoints, MalformedBytesReadAsReplacementsOneByteEach) {

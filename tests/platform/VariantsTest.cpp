@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/rtl/Variants.h"
 
 using namespace rtl;
@@ -82,6 +84,35 @@ TEST(Variant, ArraysHaveBoundsAndDeepCopies) {
     EXPECT_EQ(VarArrayHighBound(a, 1), 5);
     EXPECT_EQ(a[1].AsString(), "x");
     EXPECT_TRUE(a[5].IsEmpty());
+}
+
+TEST(Variant, ArrayOfAShapeTakesItsBoundsAndTheGivenItems) {
+    const VarArray row(3, 5);
+    const VarArray grid(1, 2, 0, 1);
+    const VarArray empty(7, 6);
+    const struct {
+        const VarArray* shape;
+        std::vector<Variant> items;
+    } cases[] = {
+        {&row, {1, "b", u"c"}},
+        {&grid, {1, 2, 3, 4}},
+        {&empty, {}},
+    };
+    for (const auto& c : cases) {
+        const VarArray a(*c.shape, c.items);
+        ASSERT_EQ(a.DimCount(), c.shape->DimCount());
+        for (int d = 1; d <= a.DimCount(); ++d) {
+            EXPECT_EQ(a.LowBound(d), c.shape->LowBound(d)) << d;
+            EXPECT_EQ(a.HighBound(d), c.shape->HighBound(d)) << d;
+        }
+        ASSERT_EQ(a.ElementCount(), c.items.size());
+        for (size_t k = 0; k < c.items.size(); ++k) EXPECT_TRUE(a.Items()[k].Identical(c.items[k])) << k;
+    }
+    EXPECT_EQ(VarArray(row, {1, 2, 3}).At(5).AsInteger(), 3);
+    EXPECT_EQ(VarArray(grid, {1, 2, 3, 4}).At(2, 0).AsInteger(), 3);
+    // The items must fill the shape exactly.
+    EXPECT_THROW(VarArray(row, {1, 2}), EVariantError);
+    EXPECT_THROW(VarArray(grid, {1, 2, 3, 4, 5}), EVariantError);
 }
 
 TEST(Variant, Comparisons) {
