@@ -7,6 +7,7 @@
 
 #include "module/entry/DLLFunc.h"
 #include "module/forms/base/BaseGene.h"
+#include "module/lib/StewardINI.h"
 #include "platform/rtl/CodePages.h"
 
 namespace {
@@ -59,6 +60,8 @@ void TDLLBTCtrller::SetVisible(TWordBool value) {
 uintptr_t TDLLBTCtrller::GetHandle() { return Form ? Form->Handle() : 0; }
 
 int32_t TDLLBTCtrller::CreateForm(const rtl::Variant& params) {
+    // The form's creation and start read the configuration once.
+    const TStewardIniScope configuration;
     const rtl::Variant copy = params;
     if (!Form) {
         if (!frmBaseBatchClass) throw rtl::Exception("TGK DLL Internal Error :\rNot Assign \"frmBaseBatchClass\" varible");

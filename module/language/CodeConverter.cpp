@@ -1,5 +1,7 @@
 #include "module/language/CodeConverter.h"
 
+#include <unordered_map>
+
 #include "module/controls/SelectPnl.h"
 #include "module/language/TranslatorU.h"
 #include "module/lib/StewardINI.h"
@@ -42,19 +44,26 @@ std::string TCodeConverter::ConvertString(int direction, const std::string& text
     return text;
 }
 
+void TCodeConverter::ConvertEach(int direction, std::vector<std::string>& texts) const {
+    if (!translator_ || (direction != kBig5ToGB && direction != kGBToBig5) || texts.empty()) return;
+    const std::vector<std::string_view> views(texts.begin(), texts.end());
+    std::vector<std::string> converted = direction == kBig5ToGB ? translator_->BIG5toGB(views) : translator_->GBtoBIG5(views);
+    texts = std::move(converted);
+}
+
 namespace {
 
-// Every element of an array, nested arrays included, as a text in the direction. Empty and Null
-// elements stay as they are: an unset value must not become an empty text on its way to the
-// server.
-void ConvertInPlace(const TCodeConverter& cc, int direction, Variant& v) {
+// The elements of a value that are converted, in order: every element of an array, nested
+// arrays included, with its text. Empty and Null elements stay as they are: an unset value must
+// not become an empty text on its way to the server.
+void CollectTexts(Variant& v, std::vector<Variant*>& elements, std::vector<std::string>& texts) {
     if (v.IsArray()) {
-        for (Variant& item : v.Arr().Items()) ConvertInPlace(cc, direction, item);
+        for (Variant& item : v.Arr().Items()) CollectTexts(item, elements, texts);
         return;
     }
     if (v.IsEmpty() || v.IsNull()) return;
-    if (direction != kBig5ToGB && direction != kGBToBig5) return;
-    v = Variant(cc.ConvertString(direction, v.AsString()));
+    elements.push_back(&v);
+    texts.push_back(v.AsString());
 }
 
 int Reverse(int direction) {
@@ -66,7 +75,13 @@ int Reverse(int direction) {
 Variant TCodeConverter::ConvertText(int direction, const Variant& value) const {
     Variant result = value;
     if (direction == 0 || !translator_ || value.IsEmpty() || value.IsNull()) return result;
-    ConvertInPlace(*this, direction, result);
+    if (direction != kBig5ToGB && direction != kGBToBig5) return result;
+    // Every text of the value in one conversion; each element becomes its converted text.
+    std::vector<Variant*> elements;
+    std::vector<std::string> texts;
+    CollectTexts(result, elements, texts);
+    ConvertEach(direction, texts);
+    for (std::size_t i = 0; i < elements.size(); ++i) *elements[i] = Variant(std::move(texts[i]));
     return result;
 }
 
@@ -149,70 +164,159 @@ const rtl::PropInfo* PropOfEnum(const rtl::TObject* c, std::string_view name, st
     return p;
 }
 
-// A published string property converted in place; unchanged texts are not set again.
-void ConvertStrProp(const TCodeConverter& cc, rtl::TObject* c, std::string_view name, int d) {
+const rtl::PropInfo* StrProp(const rtl::TObject* c, std::string_view name) {
     const rtl::PropInfo* p = rtl::GetPropInfo(c, name);
-    if (!p || p->Kind != rtl::TypeKind::String || !p->GetStr || !p->SetStr) return;
+    if (!p || p->Kind != rtl::TypeKind::String || !p->GetStr || !p->SetStr) return nullptr;
+    return p;
+}
+
+bool IsDirection(int d) { return d == kBig5ToGB || d == kGBToBig5; }
+
+// The texts of one whole-form conversion, converted before the form is changed, in one call of
+// the translator per direction instead of one per text. The conversion then takes each result
+// by its text; a text not seen beforehand is converted on its own, so every text comes out as
+// converting it alone gives.
+class TFormTexts {
+public:
+    explicit TFormTexts(const TCodeConverter& cc) : cc_(cc) {}
+
+    void Expect(int d, const std::string& text) {
+        if (IsDirection(d) && !text.empty()) expected_[d - 1].push_back(text);
+    }
+
+    void ConvertExpected() {
+        for (int d : {kBig5ToGB, kGBToBig5}) {
+            std::vector<std::string>& texts = expected_[d - 1];
+            if (texts.empty()) continue;
+            std::vector<std::string> converted = texts;
+            cc_.ConvertEach(d, converted);
+            for (std::size_t i = 0; i < texts.size(); ++i) done_[d - 1].try_emplace(std::move(texts[i]), std::move(converted[i]));
+            texts.clear();
+        }
+    }
+
+    std::string Convert(int d, const std::string& text) const {
+        if (IsDirection(d) && !text.empty()) {
+            const auto it = done_[d - 1].find(text);
+            if (it != done_[d - 1].end()) return it->second;
+        }
+        return cc_.ConvertString(d, text);
+    }
+
+    // The texts that the conversion below reads, in its order.
+    void ExpectComponent(rtl::TComponent* c, int d);
+    void ExpectListView(ui::TCustomListView* lv, int d);
+    void ExpectEntries(rtl::TStrings* list, int d) {
+        for (int i = 0; list && i < list->Count(); ++i) Expect(d, (*list)[i]);
+    }
+
+private:
+    const TCodeConverter& cc_;
+    std::vector<std::string> expected_[2];
+    std::unordered_map<std::string, std::string> done_[2];
+};
+
+void TFormTexts::ExpectListView(ui::TCustomListView* lv, int d) {
+    ui::TListColumns* columns = lv->Columns();
+    for (int i = 0; columns && i < columns->Count(); ++i) Expect(d, columns->Items(i)->Caption());
+    ui::TListItems* rows = lv->Items();
+    for (int r = 0; rows && r < rows->Count(); ++r) {
+        ui::TListItem* row = rows->Item(r);
+        Expect(d, row->Caption());
+        ExpectEntries(row->SubItems(), d);
+    }
+}
+
+void TFormTexts::ExpectComponent(rtl::TComponent* c, int d) {
+    for (const char* name : {"Caption", "Hint", "ButtonHint"}) {
+        if (const rtl::PropInfo* p = StrProp(c, name)) Expect(d, p->GetStr(*c));
+    }
+    for (const char* name : {"Items", "Lines"}) {
+        if (const rtl::PropInfo* p = PropOfClass(c, name, "TStrings")) {
+            if (auto* lines = dynamic_cast<rtl::TStrings*>(p->GetObject(*c)); lines && lines->Count() > 0) Expect(d, lines->Text());
+        }
+    }
+    if (const rtl::PropInfo* p = PropOfClass(c, "Panels", "TStatusPanels")) {
+        if (auto* panels = dynamic_cast<ui::TStatusPanels*>(p->GetObject(*c))) {
+            for (int i = 0; i < panels->Count(); ++i) Expect(d, panels->Items(i)->Text());
+        }
+    }
+    if (!IsDirection(d)) return;
+    if (auto* panel = dynamic_cast<TSelectPanel*>(c)) {
+        ExpectEntries(panel->ChildHints(), d);
+        ExpectEntries(panel->BeginWords(), d);
+        ExpectEntries(panel->FinalWords(), d);
+        Expect(d, panel->HintWord());
+        if (panel->ListBox) ExpectListView(panel->ListBox, d);
+    } else if (auto* lv = dynamic_cast<ui::TCustomListView*>(c)) {
+        ExpectListView(lv, d);
+    }
+}
+
+// A published string property converted in place; unchanged texts are not set again.
+void ConvertStrProp(const TFormTexts& texts, rtl::TObject* c, std::string_view name, int d) {
+    const rtl::PropInfo* p = StrProp(c, name);
+    if (!p) return;
     const std::string before = p->GetStr(*c);
-    const std::string after = cc.ConvertString(d, before);
+    const std::string after = texts.Convert(d, before);
     if (after != before) p->SetStr(*c, after);
 }
 
-void ConvertListView(const TCodeConverter& cc, ui::TCustomListView* lv, int d) {
+void ConvertListView(const TFormTexts& texts, ui::TCustomListView* lv, int d) {
     ui::TListColumns* columns = lv->Columns();
     for (int i = 0; columns && i < columns->Count(); ++i) {
         ui::TListColumn* col = columns->Items(i);
-        col->SetCaption(cc.ConvertString(d, col->Caption()));
+        col->SetCaption(texts.Convert(d, col->Caption()));
     }
     ui::TListItems* rows = lv->Items();
     for (int r = 0; rows && r < rows->Count(); ++r) {
         ui::TListItem* row = rows->Item(r);
-        row->SetCaption(cc.ConvertString(d, row->Caption()));
+        row->SetCaption(texts.Convert(d, row->Caption()));
         rtl::TStrings* cells = row->SubItems();
         // Only the cells the row has; the lines keep their objects.
-        for (int k = 0; cells && k < cells->Count(); ++k) cells->Put(k, cc.ConvertString(d, (*cells)[k]));
+        for (int k = 0; cells && k < cells->Count(); ++k) cells->Put(k, texts.Convert(d, (*cells)[k]));
     }
 }
 
-void ConvertEntries(const TCodeConverter& cc, rtl::TStrings* list, int d) {
-    for (int i = 0; list && i < list->Count(); ++i) list->Put(i, cc.ConvertString(d, (*list)[i]));
+void ConvertEntries(const TFormTexts& texts, rtl::TStrings* list, int d) {
+    for (int i = 0; list && i < list->Count(); ++i) list->Put(i, texts.Convert(d, (*list)[i]));
 }
 
-}  // namespace
-
-void TCodeConverter::ConvertStrings(int direction, rtl::TStrings* lines) const {
+void ConvertLines(const TFormTexts& texts, int direction, rtl::TStrings* lines) {
     if (!lines || lines->Count() == 0) return;
     // The whole text at once, as one conversion; put back line by line so that the objects the
     // lines carry stay with them.
     rtl::TStringList converted;
-    converted.SetText(ConvertString(direction, lines->Text()));
+    converted.SetText(texts.Convert(direction, lines->Text()));
     lines->BeginUpdate();
     if (converted.Count() == lines->Count()) {
         for (int i = 0; i < lines->Count(); ++i) {
             if (converted[i] != (*lines)[i]) lines->Put(i, converted[i]);
         }
     } else {
-        ConvertEntries(*this, lines, direction);
+        ConvertEntries(texts, lines, direction);
     }
     lines->EndUpdate();
 }
 
-void TCodeConverter::ConvertComponent(rtl::TComponent* c, int d) const {
+void ConvertComponent(const TFormTexts& texts, rtl::TComponent* c, int d) {
     // Properties by name, where the component publishes them with that type.
     for (const char* name : {"Font", "TitleFont"}) {
-        if (const rtl::PropInfo* p = PropOfClass(c, name, "TFont")) ApplyChineseFont(d, dynamic_cast<ui::TFont*>(p->GetObject(*c)));
+        if (const rtl::PropInfo* p = PropOfClass(c, name, "TFont")) {
+            TCodeConverter::ApplyChineseFont(d, dynamic_cast<ui::TFont*>(p->GetObject(*c)));
+        }
     }
-    ConvertStrProp(*this, c, "Caption", d);
-    ConvertStrProp(*this, c, "Hint", d);
-    ConvertStrProp(*this, c, "ButtonHint", d);
+    ConvertStrProp(texts, c, "Caption", d);
+    ConvertStrProp(texts, c, "Hint", d);
+    ConvertStrProp(texts, c, "ButtonHint", d);
     auto* combo = dynamic_cast<ui::TCustomComboBox*>(c);
     if (const rtl::PropInfo* p = PropOfClass(c, "Items", "TStrings")) {
         const int selected = combo ? combo->ItemIndex() : -1;
         auto* items = dynamic_cast<rtl::TStrings*>(p->GetObject(*c));
-        ConvertStrings(d, items);
+        ConvertLines(texts, d, items);
         if (combo && items && items->Count() > 0 && combo->ItemIndex() != selected) combo->SetItemIndex(selected);
     }
-    if (const rtl::PropInfo* p = PropOfClass(c, "Lines", "TStrings")) ConvertStrings(d, dynamic_cast<rtl::TStrings*>(p->GetObject(*c)));
+    if (const rtl::PropInfo* p = PropOfClass(c, "Lines", "TStrings")) ConvertLines(texts, d, dynamic_cast<rtl::TStrings*>(p->GetObject(*c)));
     if (const rtl::PropInfo* p = PropOfEnum(c, "Style", "TComboBoxStyle")) {
         const int selected = combo ? combo->ItemIndex() : -1;
         const auto style = static_cast<ui::TComboBoxStyle>(p->GetOrd(*c));
@@ -231,21 +335,21 @@ void TCodeConverter::ConvertComponent(rtl::TComponent* c, int d) const {
         if (auto* panels = dynamic_cast<ui::TStatusPanels*>(p->GetObject(*c))) {
             for (int i = 0; i < panels->Count(); ++i) {
                 ui::TStatusPanel* panel = panels->Items(i);
-                panel->SetText(ConvertString(d, panel->Text()));
+                panel->SetText(texts.Convert(d, panel->Text()));
             }
         }
     }
     // Menus are drawn by the program for any conversion, so that they take the menu font.
     if (auto* menu = dynamic_cast<ui::TMenu*>(c)) menu->SetOwnerDraw(true);
-    if (d != kBig5ToGB && d != kGBToBig5) return;
+    if (!IsDirection(d)) return;
 
     // By kind of component.
     if (auto* panel = dynamic_cast<TSelectPanel*>(c)) {
-        ConvertEntries(*this, panel->ChildHints(), d);
+        ConvertEntries(texts, panel->ChildHints(), d);
         for (bool begin : {true, false}) {
             rtl::TStrings* words = begin ? panel->BeginWords() : panel->FinalWords();
             rtl::TStrings converted;
-            for (int i = 0; words && i < words->Count(); ++i) converted.Add(ConvertString(d, (*words)[i]));
+            for (int i = 0; words && i < words->Count(); ++i) converted.Add(texts.Convert(d, (*words)[i]));
             // Set back through the property, so that the panel lays itself out again.
             if (begin) {
                 panel->SetBeginWords(&converted);
@@ -253,22 +357,34 @@ void TCodeConverter::ConvertComponent(rtl::TComponent* c, int d) const {
                 panel->SetFinalWords(&converted);
             }
         }
-        panel->SetHintWord(ConvertString(d, panel->HintWord()));
-        if (panel->ListBox) ConvertListView(*this, panel->ListBox, d);
+        panel->SetHintWord(texts.Convert(d, panel->HintWord()));
+        if (panel->ListBox) ConvertListView(texts, panel->ListBox, d);
     } else if (auto* lv = dynamic_cast<ui::TCustomListView*>(c)) {
-        ConvertListView(*this, lv, d);
+        ConvertListView(texts, lv, d);
     } else if (combo) {
         if (combo->Style() != ui::TComboBoxStyle::csSimple) combo->SetStyle(ui::TComboBoxStyle::csOwnerDrawFixed);
         if (combo->ItemIndex() < 0 && combo->Items()->Count() > 0) combo->SetItemIndex(0);
     }
 }
 
+}  // namespace
+
 void TCodeConverter::ConvertForm(ui::TCustomForm* form) const {
     if (!translator_ || !form) return;
-    if (sysCodePage_ == "950") form->SetCaption(ConvertString(kGBToBig5, form->Caption()));
     const int d = captionConvertType_;
-    ConvertStrProp(*this, form, "Hint", d);
-    ConvertStrProp(*this, form, "ButtonHint", d);
+    TFormTexts texts(*this);
+    if (sysCodePage_ == "950") texts.Expect(kGBToBig5, form->Caption());
+    for (const char* name : {"Hint", "ButtonHint"}) {
+        if (const rtl::PropInfo* p = StrProp(form, name)) texts.Expect(d, p->GetStr(*form));
+    }
+    if (d != 0) {
+        for (rtl::TComponent* c : form->ComponentList()) texts.ExpectComponent(c, d);
+    }
+    texts.ConvertExpected();
+
+    if (sysCodePage_ == "950") form->SetCaption(texts.Convert(kGBToBig5, form->Caption()));
+    ConvertStrProp(texts, form, "Hint", d);
+    ConvertStrProp(texts, form, "ButtonHint", d);
     ApplyChineseFont(d, ui::Screen().IconFont());
     ApplyChineseFont(d, ui::Screen().HintFont());
     ApplyChineseFont(d, ui::Screen().MenuFont());
@@ -277,5 +393,5 @@ void TCodeConverter::ConvertForm(ui::TCustomForm* form) const {
     if (d == 0) return;
     // The form's own components only; what they own is theirs to show.
     const std::vector<rtl::TComponent*> owned = form->ComponentList();
-    for (rtl::TComponent* c : owned) ConvertComponent(c, d);
+    for (rtl::TComponent* c : owned) ConvertComponent(texts, c, d);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "module/language/LanguageController.h"
 #include "platform/rtl/Classes.h"
@@ -43,6 +44,8 @@ public:
     std::string ToBig5(const std::string& text) const;
     // One text in a direction; without a translator, or for another direction, the text itself.
     std::string ConvertString(int direction, const std::string& text) const;
+    // Each text as ConvertString converts it, in place, in one call of the translator.
+    void ConvertEach(int direction, std::vector<std::string>& texts) const;
 
     // Converts the texts and fonts of the form and of the components it owns, in place.
     void ConvertForm(ui::TCustomForm* form) const;
@@ -62,8 +65,6 @@ public:
     void SetDesignType(TDesignType v) noexcept { designType_ = v; }
 
 private:
-    void ConvertComponent(rtl::TComponent* c, int d) const;
-    void ConvertStrings(int direction, rtl::TStrings* lines) const;
     std::string sysCodePage_ = "936";
     std::string uiCodePage_ = "936";
     std::string dbCodePage_ = "936";

@@ -96,12 +96,12 @@ void ApplyAttribute(rtl::TComponent* component, std::string_view path, const std
     SetPropertyByPath(target, p.Name, value);
 }
 
-// The first element of that name in document order. A name that is not an XML name (a message
-// key of any text) matches nothing rather than becoming part of the path expression.
+// The first element of that name in document order ("//name"), from the document's index of
+// its elements. A name that is not an XML name (a message key of any text) matches nothing
+// rather than becoming part of a path expression.
 xml::Node FirstElementNamed(const xml::Document& document, std::string_view name) {
-    if (!xml::IsValidName(name)) return {};
     try {
-        return document.SelectSingleNode("//" + std::string(name));
+        return document.FirstElementNamed(name);
     } catch (const xml::EXmlError&) {
         return {};
     }
@@ -400,8 +400,11 @@ std::string ReadLangMsg(TDesignType designType, const std::string& packageName, 
         if (!document.Load(fileName)) return def;
         const xml::Node root = document.DocumentElement();
         if (root.IsNull()) return def;
-        const xml::Node text = root.SelectSingleNode("//" + key + "/@Msg");
-        if (text && text.Type() == xml::NodeType::Attribute) return text.Text();
+        // "//key/@Msg": the attribute of the first element of that name that has one.
+        const xml::NodeList elements = document.ElementsNamed(key);
+        for (int i = 0; i < elements.Length(); ++i) {
+            if (const xml::Node element = elements.Item(i); element.HasAttribute("Msg")) return element.GetAttribute("Msg");
+        }
     } catch (const std::exception&) {
         // Any failure reads as a missing text.
     }

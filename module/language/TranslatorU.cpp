@@ -46,6 +46,41 @@ std::string Convert(TTranslator::TextFn fn, std::string_view text) {
     return result;
 }
 
+std::vector<std::string> ConvertEach(TTranslator::TextFn fn, const std::vector<std::string_view>& texts) {
+    std::vector<std::string> results(texts.size());
+    std::string joined;
+    std::vector<std::size_t> inJoined;  // the texts that go into the joined call, in order
+    std::size_t bytes = 0;
+    for (std::string_view t : texts) bytes += t.size() + 1;
+    joined.reserve(bytes);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (texts[i].find('\0') != std::string_view::npos) {
+            results[i] = Convert(fn, texts[i]);
+            continue;
+        }
+        if (!inJoined.empty()) joined += '\0';
+        joined += texts[i];
+        inJoined.push_back(i);
+    }
+    if (inJoined.empty()) return results;
+    const std::string converted = joined.empty() ? std::string() : Convert(fn, joined);
+    std::vector<std::string_view> parts;
+    parts.reserve(inJoined.size());
+    for (std::size_t from = 0;;) {
+        const std::size_t nul = converted.find('\0', from);
+        parts.push_back(std::string_view(converted).substr(from, nul == std::string::npos ? std::string::npos : nul - from));
+        if (nul == std::string::npos) break;
+        from = nul + 1;
+    }
+    if (parts.size() != inJoined.size()) {
+        // Not what the library promises; each text alone is still right.
+        for (std::size_t i : inJoined) results[i] = Convert(fn, texts[i]);
+        return results;
+    }
+    for (std::size_t k = 0; k < inJoined.size(); ++k) results[inJoined[k]] = std::string(parts[k]);
+    return results;
+}
+
 std::optional<std::string> Lookup(TTranslator::TextFn fn, std::string_view term) {
     if (!fn) return std::nullopt;
     std::string result;
@@ -90,6 +125,14 @@ void TTranslator::FreeLib() noexcept {
 std::string TTranslator::GBtoBIG5(std::string_view text) const { return Convert(FGBtoBIG5, text); }
 
 std::string TTranslator::BIG5toGB(std::string_view text) const { return Convert(FBIG5toGB, text); }
+
+std::vector<std::string> TTranslator::GBtoBIG5(const std::vector<std::string_view>& texts) const {
+    return ConvertEach(FGBtoBIG5, texts);
+}
+
+std::vector<std::string> TTranslator::BIG5toGB(const std::vector<std::string_view>& texts) const {
+    return ConvertEach(FBIG5toGB, texts);
+}
 
 std::optional<std::string> TTranslator::GetBIG5Data(std::string_view term) const { return Lookup(FGetBIG5Data, term); }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/os/DynLibs.h"
 #include "platform/rtl/SysUtils.h"
@@ -39,6 +40,11 @@ public:
     // The conversions; a failing call raises ETranslatorError.
     std::string GBtoBIG5(std::string_view text) const;
     std::string BIG5toGB(std::string_view text) const;
+    // Many texts, each converted as the call above converts it alone, in as few calls of the
+    // library as it allows: texts joined with NULs convert as each alone (docs/translator.md),
+    // so every text without a NUL goes into one call. The results in the order of the texts.
+    std::vector<std::string> GBtoBIG5(const std::vector<std::string_view>& texts) const;
+    std::vector<std::string> BIG5toGB(const std::vector<std::string_view>& texts) const;
 
     // The library's glossary, through its optional entry points: a whole term's partner
     // (nothing when the glossary does not hold it or the library has no glossary), and putting a

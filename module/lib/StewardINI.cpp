@@ -130,7 +130,35 @@ void ResolveWorkDLLPaths(rtl::TStringList& paths, const std::string& rootPath, c
 
 }  // namespace
 
+// ---- Scopes ------------------------------------------------------------------------------------
+
+namespace {
+thread_local TStewardIniScope* activeScope = nullptr;
+}  // namespace
+
+TStewardIniScope::TStewardIniScope() : outermost_(activeScope == nullptr) {
+    if (outermost_) activeScope = this;
+}
+
+TStewardIniScope::~TStewardIniScope() {
+    if (outermost_) activeScope = nullptr;
+}
+
+TStewardIniScope* TStewardIniScope::Active() noexcept { return activeScope; }
+
+// ---- Readers -------------------------------------------------------------------------------------
+
 TStewardIniC::TStewardIniC() {
+    TStewardIniScope* scope = TStewardIniScope::Active();
+    if (scope && scope->client_) {
+        *this = *scope->client_;
+        return;
+    }
+    Read();
+    if (scope) scope->client_ = std::make_unique<TStewardIniC>(*this);
+}
+
+void TStewardIniC::Read() {
     std::unique_ptr<os::TIniFile> ini = Locate(*this, true, ErrorCode);
     if (!ini) return;
     LangType = ini->ReadString("Client Components", "LangType", "ENG");
@@ -164,6 +192,16 @@ TStewardIniC::TStewardIniC() {
 }
 
 TStewardIniS::TStewardIniS() {
+    TStewardIniScope* scope = TStewardIniScope::Active();
+    if (scope && scope->server_) {
+        *this = *scope->server_;
+        return;
+    }
+    Read();
+    if (scope) scope->server_ = std::make_unique<TStewardIniS>(*this);
+}
+
+void TStewardIniS::Read() {
     std::unique_ptr<os::TIniFile> ini = Locate(*this, false, ErrorCode);
     if (!ini) return;
     DBSettings = rtl::VarArrayCreate(0, 3, 0, 7);

@@ -1,10 +1,12 @@
 // Readers of the launcher's client and server ini files ("StewardC.ini", "StewardS.ini"), found
 // through the registry key "Software\TGK\Steward". A reader does all its work in its
 // constructor and never raises: failures show in ErrorCode and in fields left at their
-// defaults. Nothing is cached and nothing is written back.
+// defaults. Nothing is written back, and nothing is kept beyond one operation: outside a
+// TStewardIniScope every reader reads the files afresh.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,8 @@ struct TStewardIniFields {
 class TStewardIniC : public TStewardIniFields {
 public:
     TStewardIniC();
+    TStewardIniC(const TStewardIniC&) = default;
+    TStewardIniC& operator=(const TStewardIniC&) = default;
 
     std::vector<TServerEntry> Servers;
     std::string ErrorCode;
@@ -50,6 +54,9 @@ public:
     std::string CheckInterval = "1";
     std::string PopupMsg = "1";
     std::string LoginCheck = "0";
+
+private:
+    void Read();
 };
 
 class TStewardIniS : public TStewardIniFields {
@@ -67,6 +74,29 @@ public:
 
     // Replaces the caller's list with the work-library folders.
     void AssignWorkDLLPaths(rtl::TStringList& list) const;
+
+private:
+    void Read();
+};
+
+// One operation of a form (its start, a show) reads each configuration once: while a scope
+// lives on a thread, the first reader of the client (or server) configuration made in it reads
+// the files and every later one is a copy of that reading. Scopes nest; the outermost keeps the
+// readings and drops them when it ends.
+class TStewardIniScope {
+public:
+    TStewardIniScope();
+    ~TStewardIniScope();
+    TStewardIniScope(const TStewardIniScope&) = delete;
+    TStewardIniScope& operator=(const TStewardIniScope&) = delete;
+
+private:
+    friend class TStewardIniC;
+    friend class TStewardIniS;
+    static TStewardIniScope* Active() noexcept;
+    bool outermost_;
+    std::unique_ptr<TStewardIniC> client_;
+    std::unique_ptr<TStewardIniS> server_;
 };
 
 // How captions and data must be converted for the given code pages.

@@ -11,8 +11,10 @@
 #include <climits>
 #include <cstring>
 #include <fstream>
+#include <algorithm>
 #include <iterator>
 #include <mutex>
+#include <optional>
 
 #include "platform/rtl/CodePages.h"
 
@@ -25,6 +27,13 @@ namespace detail {
 struct Tree {
     xmlDocPtr doc = nullptr;
     std::vector<xmlNodePtr> created;
+    // The elements without a namespace, ordered by name and, within a name, in document order:
+    // made at the first look-up by name, dropped whenever a node is appended to the tree.
+    struct Named {
+        std::string_view name;  // the node's own name, alive as long as the tree
+        xmlNodePtr node;
+    };
+    std::optional<std::vector<Named>> byName;
 
     explicit Tree(xmlDocPtr d) : doc(d) {}
     Tree(const Tree&) = delete;
@@ -190,6 +199,29 @@ xmlAttrPtr FindAttribute(xmlNodePtr element, std::string_view name) {
 }
 
 bool IsContainer(xmlNodePtr n) { return n->type == XML_ELEMENT_NODE || n->type == XML_DOCUMENT_NODE; }
+
+// The elements below parent, depth first in document order, as the descendant axis visits them.
+void CollectElements(xmlNodePtr parent, std::vector<Tree::Named>& out) {
+    for (xmlNodePtr c = parent->children; c != nullptr; c = c->next) {
+        if (c->type != XML_ELEMENT_NODE) continue;
+        if (c->ns == nullptr) out.push_back({C(c->name), c});
+        CollectElements(c, out);
+    }
+}
+
+const std::vector<Tree::Named>& ElementsByName(Tree& tree) {
+    if (!tree.byName) {
+        std::vector<Tree::Named> all;
+        CollectElements(reinterpret_cast<xmlNodePtr>(tree.doc), all);
+        std::stable_sort(all.begin(), all.end(), [](const Tree::Named& a, const Tree::Named& b) { return a.name < b.name; });
+        tree.byName = std::move(all);
+    }
+    return *tree.byName;
+}
+
+bool IsAscii(std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
 
 // Links child last under parent without merging it into a neighbouring text node (libxml2's
 // xmlAddChild would merge and free it, leaving handles to it dangling).
@@ -407,6 +439,7 @@ Node Node::AppendChild(const Node& child) {
         }
     }
 
+    doc_.tree->byName.reset();
     if (c->doc != parentDoc) {
         // From another tree: names and strings belong to that tree, so copy the node in.
         xmlNodePtr copy = xmlDocCopyNode(c, parentDoc, 1);
@@ -472,6 +505,30 @@ Node Document::AsNode() const {
 Node Document::DocumentElement() const {
     xmlNodePtr root = xmlDocGetRootElement(state_->tree->doc);
     return root ? Node(detail::Ref{state_, state_->tree}, root) : Node();
+}
+
+NodeList Document::ElementsNamed(std::string_view name) const {
+    NodeList list;
+    if (!IsValidName(name)) return list;
+    // Names beyond ASCII are left to the path expression, whose reading of name characters is
+    // libxml2's own.
+    if (!IsAscii(name)) return SelectNodes("//" + std::string(name));
+    list.doc_ = detail::Ref{state_, state_->tree};
+    const std::vector<Tree::Named>& all = ElementsByName(*state_->tree);
+    auto [from, to] = std::equal_range(all.begin(), all.end(), Tree::Named{name, nullptr},
+                                       [](const Tree::Named& a, const Tree::Named& b) { return a.name < b.name; });
+    for (; from != to; ++from) list.nodes_.push_back(from->node);
+    return list;
+}
+
+Node Document::FirstElementNamed(std::string_view name) const {
+    if (!IsValidName(name)) return {};
+    if (!IsAscii(name)) return SelectSingleNode("//" + std::string(name));
+    const std::vector<Tree::Named>& all = ElementsByName(*state_->tree);
+    const auto at = std::lower_bound(all.begin(), all.end(), name,
+                                     [](const Tree::Named& a, std::string_view n) { return a.name < n; });
+    if (at == all.end() || at->name != name) return {};
+    return Node(detail::Ref{state_, state_->tree}, at->node);
 }
 
 Node Document::CreateElement(std::string_view name) {

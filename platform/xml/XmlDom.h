@@ -113,6 +113,7 @@ public:
 
 private:
     friend class Node;
+    friend class Document;
     detail::Ref doc_;
     std::vector<void*> nodes_;
 };
@@ -156,6 +157,12 @@ public:
     Node AppendChild(const Node& child) { return AsNode().AppendChild(child); }
     Node SelectSingleNode(std::string_view xpath) const { return AsNode().SelectSingleNode(xpath); }
     NodeList SelectNodes(std::string_view xpath) const { return AsNode().SelectNodes(xpath); }
+    // The elements named `name` without a namespace, in document order: what "//name" selects
+    // for an XML name without a prefix (IsValidName), and nothing for any other text. Looked up
+    // in an index of the document's elements, made at the first call and kept until a node is
+    // appended, so that many names cost one walk of the document.
+    NodeList ElementsNamed(std::string_view name) const;
+    Node FirstElementNamed(std::string_view name) const;  // null when there is none
     NodeList ChildNodes() const { return AsNode().ChildNodes(); }
     // The top-level nodes (document type, comments, the root element) serialised, each
     // followed by CR LF; no XML declaration, since the text is no longer in the file's encoding.

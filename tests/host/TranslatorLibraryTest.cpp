@@ -2,6 +2,8 @@
 // rule, texts that are no UTF-8, the glossary file and its edits.
 #include <gtest/gtest.h>
 
+#include <opencc/SimpleConverter.hpp>
+
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -183,6 +185,62 @@ TEST_F(TranslatorLibrary, BytesThatAreNoUtf8PassUnchangedAndTheRestIsConverted) 
     for (const Case& c : cases) {
         EXPECT_EQ(Big5(c.text), Ok(c.expected)) << c.text;
         EXPECT_EQ(Gb(c.expected), Ok(c.text)) << c.expected;
+    }
+}
+
+// Chinese phrases and characters next to runs of characters that stand in no dictionary key
+// (ASCII, digits, punctuation, full-width forms, characters beyond the first plane) of every
+// length around the sentinel's, inside and at both ends of a text.
+std::vector<std::string> MixedTexts(const std::vector<std::string>& chinese) {
+    const std::vector<std::string> runs = {"", " ", "ab", "abc", "abcd", "a b c d e", "2024/03/05", ", ",
+                                           "(&G)", "[F2]", "http://intra/docs/C01\\KPA\\KPAH03.htm",
+                                           "１２３", "😀😀", "\t\r\n", "—…", "𠀋"};
+    std::vector<std::string> texts;
+    for (const std::string& run : runs) {
+        for (std::size_t i = 0; i < chinese.size(); ++i) {
+            const std::string& a = chinese[i];
+            const std::string& b = chinese[(i + 1) % chinese.size()];
+            for (const std::string& t : {run, run + a, a + run, a + run + b, run + a + run + b + run, a + run + run + b}) {
+                texts.push_back(t);
+            }
+        }
+    }
+    return texts;
+}
+
+TEST_F(TranslatorLibrary, ConvertsEveryTextAsOpenCCAloneDoes) {
+    const opencc::SimpleConverter s2tw("s2tw.json");
+    const opencc::SimpleConverter tw2s("tw2s.json");
+    // Phrases whose conversion depends on their neighbours (发展/头发, 里面/面条), so that a run
+    // that let a phrase reach across it, or cut one, would show.
+    const std::vector<std::string> simplified = {"头发", "发展", "里面的面条", "后台处理完毕", "打开数据库",
+                                                 "薪资决策分析信息文档", "干", "面", "系统"};
+    std::vector<std::string> traditional;
+    for (const std::string& t : simplified) traditional.push_back(s2tw.Convert(t));
+    for (const std::string& t : MixedTexts(simplified)) EXPECT_EQ(Big5(t), Ok(s2tw.Convert(t))) << t;
+    for (const std::string& t : MixedTexts(traditional)) EXPECT_EQ(Gb(t), Ok(tw2s.Convert(t))) << t;
+}
+
+TEST_F(TranslatorLibrary, TextsJoinedWithNulsConvertAsEachAlone) {
+    using namespace std::string_literals;
+    UseGlossary("数据库\t資料庫\n打印机\t印表機\n打印\t列印\n");
+    // Glossary terms and phrases on both sides of a NUL, a character cut short before one,
+    // stray continuation bytes after one, empty texts between two.
+    const std::vector<std::string> texts = {"打开数据库", "数据", "库存", "头", "发展", "打印", "机器", "简体\xE7",
+                                            "\xA0\x80简体", "", "", "plain ascii", "里面", "面条", "打印机"};
+    for (auto fn : {toBig5, toGb}) {
+        std::string joined;
+        std::string each;
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            const std::string text = fn == toGb ? Big5(texts[i]).text : texts[i];
+            if (i > 0) {
+                joined += '\0';
+                each += '\0';
+            }
+            joined += text;
+            each += Call(fn, text).text;
+        }
+        EXPECT_EQ(Call(fn, joined), Ok(each));
     }
 }
 

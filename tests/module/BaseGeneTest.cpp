@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "module/forms/batch/Kpab02CF.h"
+#include "module/language/LanguageController.h"
 #include "platform/os/Clock.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/Mask.h"
@@ -284,6 +285,31 @@ TEST_F(BaseForm, EnvironmentAndCaption) {
     form->ProductID = 1;
     form->SetCaptionText(true);
     EXPECT_EQ(form->Caption(), "KPAB02[示范公司]");
+}
+
+TEST_F(BaseForm, AShowTranslatesFromItsClassChainInTheFolderItReadOnce) {
+    for (const std::string language : {"CHS", "ENG"}) {
+        const std::string folder = "MultiLanguage/" + language + "/";
+        root.Write(folder + "TTGForm.Lng", "<TTGForm><btnCancel Caption=\"" + language + " base\" Hint=\"" + language + " hint\"/></TTGForm>");
+        root.Write(folder + "TfrmBaseGene.Lng", "<TfrmBaseGene><btnCancel Caption=\"" + language + " generic\"/>"
+                                                "<sProjectName Msg=\"" + language + " plan\"/></TfrmBaseGene>");
+        root.Write(folder + "TfrmKpab02.Lng", "<TfrmKpab02><Label1 Caption=\"" + language + " module\"/></TfrmKpab02>");
+    }
+    root.Write("StewardC.ini", "[CodePage]\nUICodePage=936\n");
+    // The interface turns English while the first file is open: the show goes on in the folder
+    // it chose when it began.
+    int opened = 0;
+    form->LangController->AfterOpen = rtl::TNotifyEvent::Lambda([&](rtl::TObject*) {
+        if (++opened == 1) root.Write("StewardC.ini", "[CodePage]\nUICodePage=437\n");
+    });
+    form->Show();
+    EXPECT_EQ(opened, 3);
+    EXPECT_EQ(form->btnCancel->Caption(), "CHS generic") << "the later class's file overrides";
+    EXPECT_EQ(form->btnCancel->Hint(), "CHS hint");
+    EXPECT_EQ(form->Label1->Caption(), "CHS module");
+    EXPECT_EQ(form->lstCondition->Column(0)->Caption(), "CHS plan");
+    // The next operation reads the configuration as it is now.
+    EXPECT_EQ(form->LangText("TfrmBaseGene", "sProjectName", false, "方案名称"), "ENG plan");
 }
 
 TEST_F(BaseForm, CancelClosesAndFreesTheForm) {

@@ -204,6 +204,94 @@ TEST_F(Converter, WholeFormOnBig5SystemWithSimplifiedInterface) {
     EXPECT_EQ(f.view->Columns()->Items(0)->Caption(), "名称");
 }
 
+// Every text the whole-form conversion reaches on the module's form, by where it stands.
+std::vector<std::pair<std::string, std::string>> PlacedTexts(ui::TForm* form) {
+    std::vector<std::pair<std::string, std::string>> texts;
+    for (rtl::TComponent* c : form->ComponentList()) {
+        for (const char* name : {"Caption", "Hint"}) {
+            if (rtl::IsPublishedProp(c, name)) texts.emplace_back(c->Name() + "." + name, rtl::GetStrProp(c, name));
+        }
+        if (auto* lv = dynamic_cast<ui::TCustomListView*>(c)) {
+            for (int i = 0; i < lv->Columns()->Count(); ++i) {
+                texts.emplace_back(c->Name() + ".Columns_" + std::to_string(i), lv->Columns()->Items(i)->Caption());
+            }
+            for (int r = 0; r < lv->Items()->Count(); ++r) {
+                ui::TListItem* row = lv->Items()->Item(r);
+                texts.emplace_back(c->Name() + ".Items_" + std::to_string(r), row->Caption());
+                for (int k = 0; k < row->SubItems()->Count(); ++k) {
+                    texts.emplace_back(c->Name() + ".Items_" + std::to_string(r) + "." + std::to_string(k), (*row->SubItems())[k]);
+                }
+            }
+        }
+    }
+    return texts;
+}
+
+TEST_F(Converter, TheModulesFormGetsEachTextAsConvertingItAloneGives) {
+    Configure("950", "936", "950");
+    auto* form = ui::CreateForm<TfrmKpab02>(nullptr);
+    // The documents the form lists, texts repeated in several places and empty ones.
+    for (const char* name : {"薪资总额趋势分析", "部门薪资结构分析", "后台处理完毕", "薪资总额趋势分析"}) {
+        ui::TListItem* row = form->lview02->Items()->Add();
+        row->SetCaption(name);
+        row->SubItems()->Add("http://intra/docs/C01\\KPA\\KPAH01.htm");
+        row->SubItems()->Add("");
+    }
+    form->Label1->SetHint(form->Label1->Caption());
+    form->btnOk->SetHint("确定");
+    form->SetCaption("薪工决策分析[示范公司]");
+    const std::vector<std::pair<std::string, std::string>> before = PlacedTexts(form);
+    const std::string caption = form->Caption();
+    form->TgConverter->ConvertForm(form);
+    const std::vector<std::pair<std::string, std::string>> after = PlacedTexts(form);
+    ASSERT_EQ(after.size(), before.size());
+    int changed = 0;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(after[i].first, before[i].first);
+        EXPECT_EQ(after[i].second, form->TgConverter->ToBig5(before[i].second)) << before[i].first;
+        changed += after[i].second != before[i].second;
+    }
+    EXPECT_GT(changed, 20);
+    EXPECT_EQ(form->Caption(), form->TgConverter->ToBig5(caption));
+    EXPECT_EQ(form->Label1->Caption(), "選擇薪工決策分析信息文檔");
+    form->Free();
+}
+
+// A control whose caption, when set, rewrites the hint of another: the conversion meets a text
+// it did not read beforehand.
+class TLinkedLabel : public ui::TLabel {
+public:
+    using ui::TLabel::TLabel;
+    static const rtl::ClassInfo& StaticClassInfo() {
+        static const rtl::ClassInfo info = rtl::ClassBuilder<TLinkedLabel>("TLinkedLabel", &ui::TLabel::StaticClassInfo())
+                                               .Str("Caption", &TLinkedLabel::LinkedCaption, &TLinkedLabel::SetLinkedCaption)
+                                               .Build();
+        return info;
+    }
+    const rtl::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+    std::string LinkedCaption() const { return Caption(); }
+    void SetLinkedCaption(const std::string& v) {
+        SetCaption(v);
+        if (Other) Other->SetHint("后来的" + v);
+    }
+    ui::TLabel* Other = nullptr;
+};
+
+TEST_F(Converter, ATextChangedWhileTheFormIsConvertedIsConvertedToo) {
+    Configure("950", "936", "936");
+    TCodeConverter cc(nullptr);
+    ui::TForm* form = ui::CreateForm<ui::TForm>(nullptr);
+    auto* linked = new TLinkedLabel(form);
+    auto* other = new ui::TLabel(form);
+    linked->Other = other;
+    linked->SetCaption("开始");
+    other->SetHint("结束");
+    cc.ConvertForm(form);
+    EXPECT_EQ(linked->Caption(), "開始");
+    EXPECT_EQ(other->Hint(), "後來的開始") << "the hint written during the conversion, converted";
+    form->Free();
+}
+
 TEST_F(Converter, FontRule) {
     struct Case {
         int type;

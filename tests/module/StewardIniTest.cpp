@@ -230,6 +230,51 @@ TEST_F(StewardIni, ServerReaderDatabaseSettings) {
     EXPECT_EQ(s2.SystemControlAddress, "");
 }
 
+TEST_F(StewardIni, AScopeReadsEachConfigurationOnceAndNothingOutlivesIt) {
+    Key();
+    root.Write("StewardC.ini", "[CodePage]\nUICodePage=950\n");
+    root.Write("StewardS.ini", "[CodePage]\nUICodePage=437\n");
+    {
+        const TStewardIniScope scope;
+        EXPECT_EQ(TStewardIniC().UICodePage, "950");
+        EXPECT_EQ(TStewardIniS().UICodePage, "437");
+        // Changed files, a changed system code page and registry during the operation: the
+        // readers in it keep the first reading, including its lists and arrays.
+        root.Write("StewardC.ini", "[CodePage]\nUICodePage=936\n[WorkDLLPath]\nA=pkg\n");
+        root.Write("StewardS.ini", "[CodePage]\nUICodePage=950\n");
+        const ScopedEnv traditional("KPA_ACP", "950");
+        TStewardIniC client;
+        EXPECT_EQ(client.UICodePage, "950");
+        EXPECT_EQ(client.SysCodePage, "936");
+        EXPECT_EQ(client.WorkDLLPaths.ToVector(), std::vector<std::string>{Root() + "C_PKG/"});
+        client.WorkDLLPaths.Clear();
+        TStewardIniS server;
+        EXPECT_EQ(server.UICodePage, "437");
+        server.DBSettings(0, 1) = "changed";
+        {
+            const TStewardIniScope inner;  // an inner scope shares the outer one's readings
+            EXPECT_EQ(TStewardIniC().UICodePage, "950");
+        }
+        EXPECT_EQ(TStewardIniC().UICodePage, "950") << "the inner scope's end keeps the outer's readings";
+        EXPECT_EQ(TStewardIniC().WorkDLLPaths.Count(), 1) << "a copy changed by its reader changes no other";
+        EXPECT_EQ(TStewardIniS().DBSettings(0, 1).AsString(), "sa");
+    }
+    // After the operation every reader reads afresh.
+    TStewardIniC after;
+    EXPECT_EQ(after.UICodePage, "936");
+    EXPECT_EQ(after.WorkDLLPaths.ToVector(), std::vector<std::string>{Root() + "pkg/"});
+    EXPECT_EQ(TStewardIniS().UICodePage, "950");
+    // A scope whose readers found no configuration keeps that too, until it ends.
+    {
+        const TStewardIniScope scope;
+        reg.SetKeys({});
+        EXPECT_EQ(TStewardIniC().ErrorCode, "E;000015");
+        Key();
+        EXPECT_EQ(TStewardIniC().ErrorCode, "E;000015");
+    }
+    EXPECT_EQ(TStewardIniC().ErrorCode, "");
+}
+
 TEST(PasswordCodec, EncodesAndDecodes) {
     EXPECT_EQ(EncodeSQLSa("abc"), "b0986c");
     EXPECT_EQ(DecodeSQLSa("b0986c"), "abc");

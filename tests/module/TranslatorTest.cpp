@@ -323,3 +323,43 @@ TEST_F(Translator, EveryTextOfTheDemoCompanyComesBackFromTraditional) {
     TTranslator translator;
     ExpectRoundTrip(translator, texts);
 }
+
+namespace {
+
+// Each text converted together with all the others comes out as converting it alone gives.
+void ExpectTogetherAsAlone(const TTranslator& translator, const std::vector<std::string>& texts) {
+    const std::vector<std::string_view> views(texts.begin(), texts.end());
+    const std::vector<std::string> big5 = translator.GBtoBIG5(views);
+    const std::vector<std::string> gb = translator.BIG5toGB(views);
+    ASSERT_EQ(big5.size(), texts.size());
+    ASSERT_EQ(gb.size(), texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(big5[i], translator.GBtoBIG5(texts[i])) << texts[i];
+        EXPECT_EQ(gb[i], translator.BIG5toGB(texts[i])) << texts[i];
+    }
+}
+
+}  // namespace
+
+TEST_F(Translator, EveryTextOfTheModuleConvertsTogetherAsAlone) {
+    WriteStewardKey(reg, dir.Path(), dir.Path());
+    auto* form = ui::CreateForm<TfrmKpab02>(nullptr);
+    std::set<std::string> all = FormTexts(form);
+    form->Free();
+    ui::Application().ProcessMessages();
+    for (const std::set<std::string>& more : {ModuleLiterals(), CompanyTexts()}) all.insert(more.begin(), more.end());
+    all.insert(std::begin(kBaseFormLanguageTexts), std::end(kBaseFormLanguageTexts));
+    TTranslator translator;
+    // In both scripts, with the words the glossary holds next to each other across texts, and
+    // the texts that cannot join the others: empty ones and ones holding a NUL.
+    std::vector<std::string> texts(all.begin(), all.end());
+    for (const std::string& t : all) texts.push_back(translator.GBtoBIG5(t));
+    for (const char* t : {"数据", "库", "打印", "机", "", "", "简体\xE7", "\x80简体"}) texts.emplace_back(t);
+    texts.push_back(std::string("客户\0端", 7));
+    ExpectTogetherAsAlone(translator, texts);
+    {
+        ScopedEnv none("KPA_GLOSSARY", dir.File("none.txt"));
+        ExpectTogetherAsAlone(translator, texts);
+    }
+    EXPECT_TRUE(translator.GBtoBIG5(std::vector<std::string_view>{}).empty());
+}

@@ -121,6 +121,60 @@ TEST(XmlDom, NamesThatMayStandInAPathExpression) {
     for (const char* name : {"div", "text"}) EXPECT_FALSE(doc.SelectSingleNode(std::string("//") + name).IsNull());
 }
 
+// The index by name answers what the path expression "//name" answers, node for node.
+void ExpectSameAsPathExpression(const Document& doc, const std::string& name) {
+    SCOPED_TRACE(name);
+    const xml::NodeList byIndex = doc.ElementsNamed(name);
+    const xml::NodeList byPath = doc.SelectNodes("//" + name);
+    ASSERT_EQ(byIndex.Length(), byPath.Length());
+    for (int i = 0; i < byPath.Length(); ++i) EXPECT_TRUE(byIndex.Item(i) == byPath.Item(i)) << i;
+    EXPECT_TRUE(doc.FirstElementNamed(name) == byPath.Item(0));
+}
+
+TEST(XmlDom, ElementsByNameAreThoseThePathExpressionSelects) {
+    // The root itself, nesting, repeated names in and out of order, namespaces (a default one,
+    // a prefix) that the unprefixed name test passes over, names of node tests and operators.
+    Document doc = Loaded(
+        "<!DOCTYPE Form [<!ELEMENT btnOk ANY><!ENTITY e \"<btnOk n='9'/>\">]>"
+        "<Form n=\"0\"><Panel1><btnOk n=\"1\"><btnOk n=\"2\"/></btnOk></Panel1>"
+        "<x:btnOk xmlns:x=\"urn:x\" n=\"3\"/><g xmlns=\"urn:g\"><btnOk n=\"4\"/></g>"
+        "<btnOk n=\"5\">&e;</btnOk><text/><node/><div/><Form n=\"6\"/><名称 n=\"7\"/><a.b-c/></Form>");
+    for (const char* name : {"Form", "btnOk", "Panel1", "g", "text", "node", "div", "名称", "a.b-c", "missing", "x"}) {
+        ExpectSameAsPathExpression(doc, name);
+    }
+    EXPECT_EQ(doc.FirstElementNamed("btnOk").GetAttribute("n"), "1");
+    EXPECT_EQ(doc.ElementsNamed("btnOk").Length(), 4);
+    // Texts that are no XML name select nothing rather than becoming an expression.
+    for (const char* text : {"", "x:btnOk", "*", "btnOk|//Form", "btnOk[1]", "1a"}) {
+        EXPECT_EQ(doc.ElementsNamed(text).Length(), 0) << text;
+        EXPECT_TRUE(doc.FirstElementNamed(text).IsNull()) << text;
+    }
+}
+
+TEST(XmlDom, ElementsByNameFollowAppendedAndReloadedNodes) {
+    Document doc = Loaded("<r><a n=\"1\"/><b><a n=\"2\"/></b></r>");
+    Node r = doc.DocumentElement();
+    ASSERT_EQ(doc.FirstElementNamed("a").GetAttribute("n"), "1");
+    // The first a moves behind the second: document order changes.
+    r.AppendChild(doc.FirstElementNamed("a"));
+    EXPECT_EQ(doc.FirstElementNamed("a").GetAttribute("n"), "2");
+    // A new element, and one copied from another document.
+    Node c = doc.CreateElement("c");
+    EXPECT_TRUE(doc.FirstElementNamed("c").IsNull());
+    r.SelectSingleNode("b").AppendChild(c);
+    EXPECT_TRUE(doc.FirstElementNamed("c") == c);
+    Document other = Loaded("<o><d/></o>");
+    r.AppendChild(other.FirstElementNamed("d"));
+    for (const char* name : {"a", "b", "c", "d", "r"}) ExpectSameAsPathExpression(doc, name);
+    EXPECT_EQ(other.ElementsNamed("d").Length(), 1);
+    // Loaded again: the new tree's elements only; handles into the old one still work.
+    const xml::NodeList old = doc.ElementsNamed("a");
+    ASSERT_TRUE(doc.LoadXML("<r><c/></r>"));
+    EXPECT_TRUE(doc.FirstElementNamed("a").IsNull());
+    EXPECT_EQ(doc.ElementsNamed("c").Length(), 1);
+    EXPECT_EQ(old.Item(0).GetAttribute("n"), "2");
+}
+
 // ---- Reading nodes and attributes ----------------------------------------------------------------
 
 TEST(XmlDom, ReadsNamesTextsAndAttributes) {

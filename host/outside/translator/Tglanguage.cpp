@@ -7,7 +7,13 @@
 #include <unistd.h>
 
 #include <opencc/Config.hpp>
+#include <opencc/Conversion.hpp>
+#include <opencc/ConversionChain.hpp>
 #include <opencc/Converter.hpp>
+#include <opencc/DictEntry.hpp>
+#include <opencc/DictGroup.hpp>
+#include <opencc/Lexicon.hpp>
+#include <opencc/MaxMatchSegmentation.hpp>
 
 #include <atomic>
 #include <cerrno>
@@ -34,23 +40,83 @@ namespace {
 constexpr std::string_view kSentinel = "\xEF\xB7\x90";  // U+FDD0
 constexpr char32_t kSentinelCp = 0xFDD0;
 
-// Built at the first conversion in its direction, once per process: the library stays loaded
-// (linked with -z nodelete), since a converter takes tens of milliseconds to build.
-const opencc::Converter* Converter(Direction d) {
-    auto build = [](const char* config) -> std::shared_ptr<opencc::Converter> {
+// An OpenCC converter and the characters its dictionaries hold in their keys. A character that
+// stands in no key (ASCII, most punctuation) is left as it is and no phrase reaches across it,
+// so a run of such characters may pass OpenCC by, as the pieces above do: the result is the
+// same, and OpenCC spends on each character of a run as much as on a Chinese one.
+class Engine {
+public:
+    explicit Engine(const char* config) {
         try {
             opencc::Config reader;
-            return reader.NewFromFile(config);
+            converter_ = reader.NewFromFile(config);
         } catch (const std::exception&) {
-            return nullptr;
+            return;
         }
-    };
-    if (d == Direction::ToTraditional) {
-        static const std::shared_ptr<opencc::Converter> s2tw = build("s2tw.json");
-        return s2tw.get();
+        try {
+            keysKnown_ = ReadKeys();
+        } catch (const std::exception&) {
+            keysKnown_ = false;
+        }
     }
-    static const std::shared_ptr<opencc::Converter> tw2s = build("tw2s.json");
-    return tw2s.get();
+
+    const opencc::Converter* Converter() const noexcept { return converter_.get(); }
+
+    // False whenever it cannot be known, for characters beyond the first plane among them.
+    bool OutsideEveryKey(char32_t cp) const noexcept {
+        return keysKnown_ && cp < kPlane && (inKey_[cp / 64] & (std::uint64_t{1} << (cp % 64))) == 0;
+    }
+
+private:
+    static constexpr char32_t kPlane = 0x10000;
+
+    // The segmentation's dictionary and every dictionary of the conversion chain; false when one
+    // of them cannot be read (another kind of segmentation), and then no character is left out.
+    bool ReadKeys() {
+        auto segmentation = std::dynamic_pointer_cast<opencc::MaxMatchSegmentation>(converter_->GetSegmentation());
+        if (!segmentation || !AddKeys(segmentation->GetDict())) return false;
+        for (const opencc::ConversionPtr& conversion : converter_->GetConversionChain()->GetConversions()) {
+            if (!AddKeys(conversion->GetDict())) return false;
+        }
+        return true;
+    }
+
+    bool AddKeys(const opencc::DictPtr& dict) {
+        if (!dict) return false;
+        if (auto group = std::dynamic_pointer_cast<opencc::DictGroup>(dict)) {
+            for (const opencc::DictPtr& member : group->GetDicts()) {
+                if (!AddKeys(member)) return false;
+            }
+            return true;
+        }
+        const opencc::LexiconPtr lexicon = dict->GetLexicon();
+        if (!lexicon) return false;
+        for (const auto& entry : *lexicon) {
+            const std::string key = entry->Key();
+            for (std::size_t i = 0; i < key.size();) {
+                const Decoded c = DecodeUtf8(key, i);
+                if (c.length == 0) return false;
+                if (c.cp < kPlane) inKey_[c.cp / 64] |= std::uint64_t{1} << (c.cp % 64);
+                i += c.length;
+            }
+        }
+        return true;
+    }
+
+    std::shared_ptr<opencc::Converter> converter_;
+    std::vector<std::uint64_t> inKey_ = std::vector<std::uint64_t>(kPlane / 64, 0);
+    bool keysKnown_ = false;
+};
+
+// Built at the first conversion in its direction, once per process: the library stays loaded
+// (linked with -z nodelete), since a converter takes tens of milliseconds to build.
+const Engine& EngineFor(Direction d) {
+    if (d == Direction::ToTraditional) {
+        static const Engine s2tw("s2tw.json");
+        return s2tw;
+    }
+    static const Engine tw2s("tw2s.json");
+    return tw2s;
 }
 
 // ---- The glossary file ---------------------------------------------------------------------
@@ -181,7 +247,8 @@ struct Converted {
 
 Converted Convert(Direction d, std::string_view text) {
     if (text.empty()) return {};
-    const opencc::Converter* converter = Converter(d);
+    const Engine& engine = EngineFor(d);
+    const opencc::Converter* converter = engine.Converter();
     if (!converter) return {TGL_NO_CONVERTER, {}};
     const std::shared_ptr<const Glossary> glossary = TheGlossary().Current();
 
@@ -199,16 +266,38 @@ Converted Convert(Direction d, std::string_view text) {
         i += length;
         runStart = i;
     };
+    // A character OpenCC must see: not a piece of its own, and no glossary term starting there.
+    enum class Kind { Piece, Term, Plain, Outside };
+    Decoded c;
+    Glossary::Match m;
+    auto classify = [&](std::size_t at) {
+        c = DecodeUtf8(text, at);
+        if (c.length == 0 || c.cp == U'\0' || c.cp == kSentinelCp) return Kind::Piece;
+        m = glossary->LongestAt(d, text, at, c.cp);
+        if (m.length != 0) return Kind::Term;
+        return engine.OutsideEveryKey(c.cp) ? Kind::Outside : Kind::Plain;
+    };
     while (i < text.size()) {
-        const Decoded c = DecodeUtf8(text, i);
-        if (c.length == 0) {
-            takeOut(1, text.substr(i, 1));
-        } else if (c.cp == U'\0' || c.cp == kSentinelCp) {
-            takeOut(c.length, text.substr(i, c.length));
-        } else if (const Glossary::Match m = glossary->LongestAt(d, text, i, c.cp); m.length != 0) {
-            takeOut(m.length, *m.replacement);
-        } else {
-            i += c.length;
+        switch (classify(i)) {
+            case Kind::Piece: {
+                const std::size_t length = c.length == 0 ? 1 : c.length;
+                takeOut(length, text.substr(i, length));
+                break;
+            }
+            case Kind::Term: takeOut(m.length, *m.replacement); break;
+            case Kind::Plain: i += c.length; break;
+            case Kind::Outside: {
+                // A run longer than the sentinel passes OpenCC by; a shorter one costs it less
+                // than a piece does.
+                std::size_t end = i + c.length;
+                while (end < text.size() && classify(end) == Kind::Outside) end += c.length;
+                if (end - i > kSentinel.size()) {
+                    takeOut(end - i, text.substr(i, end - i));
+                } else {
+                    i = end;
+                }
+                break;
+            }
         }
     }
     prepared.append(text, runStart, std::string_view::npos);

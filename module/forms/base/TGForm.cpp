@@ -6,6 +6,7 @@
 #include "module/language/CodeConverter.h"
 #include "module/language/LanguageController.h"
 #include "module/lib/LibStrs.h"
+#include "module/lib/StewardINI.h"
 #include "platform/os/Files.h"
 #include "platform/ui/Buttons.h"
 
@@ -139,6 +140,11 @@ void TTGForm::FormCreate(rtl::TObject*) {
             }
         }
     }
+}
+
+void TTGForm::DoShow() {
+    const TStewardIniScope configuration;
+    ui::TForm::DoShow();
 }
 
 void TTGForm::FormShow(rtl::TObject*) {

@@ -46,6 +46,8 @@ public:
     TTgLangController* LangController;
 
 protected:
+    // A show (its translation, conversion and language texts) reads the configuration once.
+    void DoShow() override;
     // The class names whose language files translate target, root-most first.
     std::vector<std::string> LanguageChain(rtl::TComponent* target, bool wholeChain, bool belowBase) const;
 
