@@ -41,13 +41,7 @@ protected:
         std::filesystem::copy(kpatest::BinFolder() + "MultiLanguage", client + "MultiLanguage",
                               std::filesystem::copy_options::recursive);
         registry = run.Write("registry.reg",
-                             "Windows Registry Editor Version 5.00\r\n\r\n"
-                             "[HKEY_LOCAL_MACHINE\\Software\\TGK\\Steward]\r\n"
-                             "\"ClientPath\"=\"" + client + "\"\r\n\"ServerPath\"=\"" + server + "\"\r\n\r\n"
-                             "[HKEY_CLASSES_ROOT\\CorvaneWorkCenter.Manager\\InprocServer32]\r\n"
-                             "@=\"" + kpatest::BinFolder() + "KpaManager.so\"\r\n\r\n"
-                             "[HKEY_CLASSES_ROOT\\RiveviVozodavE.dmReportCounter\\InprocServer32]\r\n"
-                             "@=\"" + kpatest::BinFolder() + "KpaAppServer.so\"\r\n");
+                             hosttest::SuiteRegistryText(client, server, kpatest::BinFolder() + "KpaAppServer.so"));
         run.Write("client/StewardC.ini", std::string("[CodePage]\nUICodePage=") + i.ui + "\nDBCodePage=" + i.db +
                                              "\n[Server Information]\nComputerName=127.0.0.1\nServerPort=211\n");
         run.Write("server/StewardS.ini", "[DBE Setting]\nMainDBType=SQLITE\nMainDBName=" + server +
@@ -144,13 +138,7 @@ TEST_F(LanguageSuite, MessageDialogsFollowTheInterface) {
         Arrange(c.in);
         // The application server cannot be created: the module says so in a message dialog.
         registry = run.Write("registry.reg",
-                             "Windows Registry Editor Version 5.00\r\n\r\n"
-                             "[HKEY_LOCAL_MACHINE\\Software\\TGK\\Steward]\r\n"
-                             "\"ClientPath\"=\"" + client + "\"\r\n\"ServerPath\"=\"" + server + "\"\r\n\r\n"
-                             "[HKEY_CLASSES_ROOT\\CorvaneWorkCenter.Manager\\InprocServer32]\r\n"
-                             "@=\"" + kpatest::BinFolder() + "KpaManager.so\"\r\n\r\n"
-                             "[HKEY_CLASSES_ROOT\\RiveviVozodavE.dmReportCounter\\InprocServer32]\r\n"
-                             "@=\"" + run.File("nowhere/KpaAppServer.so") + "\"\r\n");
+                             hosttest::SuiteRegistryText(client, server, run.File("nowhere/KpaAppServer.so")));
         const ProgramRun r = Launch(c.in, "answer OK\nanswer OK\nanswer OK\ncreate\nprocess\nfreed\n");
         const std::vector<Json> dialogs = r.With("dialog");
         ASSERT_FALSE(dialogs.empty()) << r.out << r.err;

@@ -1,5 +1,7 @@
 #include "tests/host/Program.h"
 
+#include "tests/support/HostObjects.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -111,6 +113,17 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     run.out = kpatest::ReadFile(out);
     run.err = kpatest::ReadFile(err);
     return run;
+}
+
+std::string SuiteRegistryText(const std::string& client, const std::string& server,
+                              const std::string& appServerLibrary) {
+    return "Windows Registry Editor Version 5.00\r\n\r\n"
+           "[HKEY_LOCAL_MACHINE\\Software\\TGK\\Steward]\r\n"
+           "\"ClientPath\"=\"" + client + "\"\r\n\"ServerPath\"=\"" + server + "\"\r\n\r\n"
+           "[HKEY_CLASSES_ROOT\\CorvaneWorkCenter.Manager\\InprocServer32]\r\n"
+           "@=\"" + kpatest::BinFolder() + "KpaManager.so\"\r\n\r\n"
+           "[HKEY_CLASSES_ROOT\\RiveviVozodavE.dmReportCounter\\InprocServer32]\r\n"
+           "@=\"" + appServerLibrary + "\"\r\n";
 }
 
 }  // namespace hosttest

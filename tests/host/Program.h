@@ -28,4 +28,8 @@ const hostjson::Json* FindNode(const hostjson::Json& node, const std::string& na
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& input,
                       const std::map<std::string, std::string>& env, int seconds = 60);
 
+// The registry of a suite laid out in a folder: the launcher's client and server folders, the
+// manager object and the application server served by `appServerLibrary`.
+std::string SuiteRegistryText(const std::string& client, const std::string& server, const std::string& appServerLibrary);
+
 }  // namespace hosttest

@@ -47,14 +47,7 @@ protected:
         chmod(handler.c_str(), 0755);
     }
     void Registry(const std::string& serverLibrary) {
-        registry = run.Write("registry.reg",
-                             "Windows Registry Editor Version 5.00\r\n\r\n"
-                             "[HKEY_LOCAL_MACHINE\\Software\\TGK\\Steward]\r\n"
-                             "\"ClientPath\"=\"" + client + "\"\r\n\"ServerPath\"=\"" + server + "\"\r\n\r\n"
-                             "[HKEY_CLASSES_ROOT\\CorvaneWorkCenter.Manager\\InprocServer32]\r\n"
-                             "@=\"" + kpatest::BinFolder() + "KpaManager.so\"\r\n\r\n"
-                             "[HKEY_CLASSES_ROOT\\RiveviVozodavE.dmReportCounter\\InprocServer32]\r\n"
-                             "@=\"" + serverLibrary + "\"\r\n");
+        registry = run.Write("registry.reg", hosttest::SuiteRegistryText(client, server, serverLibrary));
     }
     ProgramRun Launch(const std::string& script, std::vector<std::string> more = {}) {
         std::vector<std::string> args = {"--module", kpatest::BinFolder() + "KPAB02C.so", "--user", "ADMIN", "--company",
